@@ -1,0 +1,75 @@
+// A direct-mapped table of fixed-size records under a 64-bit position key.
+//
+// One entry per slot, no probing: the slot of a key is its high word AND mask, and a store
+// overwrites whatever the slot held. The key is kept as two 32-bit words, low word first, in
+// front of the payload. An all-zero entry (key 0) is what create and clear leave behind, so a
+// probe with key 0 hits and returns an all-zero payload.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace varnek {
+
+template <typename Payload>
+class CacheTable {
+    static_assert(std::is_trivially_copyable_v<Payload>);
+
+public:
+    struct Entry {
+        uint32_t keyLow;
+        uint32_t keyHigh;
+        Payload payload;
+    };
+
+    CacheTable() = default;
+    CacheTable(const CacheTable&) = delete;
+    CacheTable& operator=(const CacheTable&) = delete;
+    ~CacheTable() { delete[] entries_; }
+
+    // Frees any previous array and allocates `n` (a power of two) cleared entries. On allocation
+    // failure the table is left without entries (count 0) and answers false.
+    bool create(uint32_t n) {
+        delete[] entries_;
+        entries_ = new (std::nothrow) Entry[n];
+        count_ = entries_ ? n : 0;
+        mask_ = count_ ? count_ - 1 : 0;
+        clear();
+        return entries_ != nullptr;
+    }
+
+    void clear() {
+        if (entries_) std::memset(static_cast<void*>(entries_), 0, sizeof(Entry) * count_);
+    }
+
+    // A table without entries never hits.
+    bool probe(uint64_t key, Payload& out) const {
+        if (!entries_) return false;
+        const Entry& e = entries_[static_cast<uint32_t>(key >> 32) & mask_];
+        if (e.keyLow != static_cast<uint32_t>(key) || e.keyHigh != static_cast<uint32_t>(key >> 32))
+            return false;
+        out = e.payload;
+        return true;
+    }
+
+    void store(uint64_t key, const Payload& payload) {
+        if (!entries_) return;
+        Entry& e = entries_[static_cast<uint32_t>(key >> 32) & mask_];
+        e.keyLow = static_cast<uint32_t>(key);
+        e.keyHigh = static_cast<uint32_t>(key >> 32);
+        e.payload = payload;
+    }
+
+    uint32_t count() const { return count_; }
+    uint32_t mask() const { return mask_; }
+    const Entry* entries() const { return entries_; }
+
+private:
+    Entry* entries_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t mask_ = 0;
+};
+
+}  // namespace varnek

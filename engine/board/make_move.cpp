@@ -1,0 +1,268 @@
+// Making a move: everything recomputable lives in the next PlyState and is updated there by XOR
+// on a copy of the current record, so unmake only steps back and rewrites the board squares and
+// piece lists from what make left in the MoveList of the ply it came from.
+#include <cassert>
+#include <cstring>
+
+#include "engine/board/cv_board.h"
+
+namespace varnek {
+
+namespace {
+
+inline void xorKeys(PlyState* s, uint64_t z) {
+    s->hashKey ^= z;
+    s->pawnKey ^= z;
+    s->pawnKingKey ^= z;
+}
+
+// The material signature term of `code` when the count goes from `from` to `to`.
+inline uint32_t materialKeyChange(int code, int from, int to) {
+    return lowWord(zobrist[from * 16 + code]) ^ lowWord(zobrist[to * 16 + code]);
+}
+
+}  // namespace
+
+void CVBoard::unlinkPiece(int slot, int colour) {
+    PieceEntry* e = &pieces[slot];
+    assert(e != kingEntry[colour]);
+    if (e->prev)
+        e->prev->next = e->next;
+    else
+        firstPiece[colour] = e->next;
+    e->next->prev = e->prev;
+}
+
+void CVBoard::linkBack(PieceEntry* e, int colour) {
+    if (e->prev)
+        e->prev->next = e;
+    else
+        firstPiece[colour] = e;
+    e->next->prev = e;
+}
+
+// Takes the victim of a capture off every incremental structure; it still stands on sq.
+void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
+    typeMask[code] ^= slotBit(slot);
+    state->material[victimColour] = static_cast<uint16_t>(state->material[victimColour] - pieceValue(code));
+    state->pieceCount[victimColour] -= 1;
+    uint64_t z = pieceKey(code, sq);
+    if (typeOf(code) == PAWN)
+        xorKeys(state, z);
+    else
+        state->hashKey ^= z;
+    int left = popCount16[typeMask[code]];
+    state->materialKey ^= materialKeyChange(code, left + 1, left);
+    unlinkPiece(slot, victimColour);
+}
+
+void CVBoard::makeMove(Move m) {
+    const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
+
+    // 1.-2. Advance both stacks; the new PlyState starts as a copy of the old one.
+    ++nodeCount;
+    ++ply;
+    sideToMove ^= 1;
+    opponent ^= 1;
+    assert(ply < PLY_RECORDS);
+    std::memcpy(state + 1, state, sizeof(PlyState));
+    list->movePlayed = m;
+    ++list;
+    ++state;
+    pointAttacksAtState();
+    PlyState* s = state;
+    const int mover = opponent, victim = sideToMove;
+
+    // 3.-4. The old en-passant square expires.
+    if (s->epSquare) {
+        xorKeys(s, epKey(s->epSquare));
+        s->epSquare = 0;
+    }
+    s->halfmoveClock += 1;
+
+    if (m.word() != NULL_MOVE.word()) {
+        const int slot = slotAt[from];
+        uint64_t delta = pieceKey(p, from) ^ pieceKey(p, to);
+
+        // 7. Castling rights lost by touching a king or rook square.
+        if (s->castleRights) {
+            int kept = s->castleRights & castleMask[to] & castleMask[from];
+            if (kept != s->castleRights) {
+                uint64_t z = castleKey(s->castleRights) ^ castleKey(kept);
+                s->hashKey ^= z;
+                s->pawnKingKey ^= z;
+                s->castleRights = static_cast<uint8_t>(kept);
+            }
+        }
+
+        if (flags & EN_PASSANT) {
+            makeEnPassant(m, slot);
+        } else if (flags & CASTLE) {
+            makeCastle(m, slot);
+        } else {
+            if (flags & CAPTURE) {
+                const int victimSlot = slotAt[to];
+                s->halfmoveClock = 0;
+                (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
+                togglePieceAttacks(to, true);
+                removeCapturedPiece(flags & 15, to, victimSlot, victim);
+            }
+            if (flags & PROMOTION) {
+                makePromotion(m, slot);
+            } else {
+                togglePieceAttacks(from, false);
+                pieceAt[from] = EMPTY;
+                pieceAt[to] = static_cast<uint8_t>(p);
+                slotAt[from] = NO_SLOT;
+                slotAt[to] = static_cast<uint8_t>(slot);
+                pieces[slot].square = static_cast<uint8_t>(to);
+
+                if (typeOf(p) == PAWN) {
+                    // The en-passant square exists only when an enemy pawn can capture there.
+                    if (to == from + 2 && (blackAttacks[from + 1] & typeMask[BP])) {
+                        s->epSquare = static_cast<uint8_t>(from + 1);
+                        delta ^= epKey(from + 1);
+                    } else if (to == from - 2 && (whiteAttacks[from - 1] & typeMask[WP])) {
+                        s->epSquare = static_cast<uint8_t>(from - 1);
+                        delta ^= epKey(from - 1);
+                    }
+                    s->pawnKey ^= delta;
+                    s->pawnKingKey ^= delta;
+                    s->halfmoveClock = 0;
+                } else if (typeOf(p) == KING) {
+                    s->pawnKingKey ^= delta;
+                    kingSquare[mover] = static_cast<uint8_t>(to);
+                }
+                s->hashKey ^= delta;
+                togglePieceAttacks(to, (flags & CAPTURE) != 0);
+            }
+        }
+        s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
+    }
+
+    // 11. Side to move bit and check status of the new position.
+    if (sideToMove == WHITE) {
+        s->hashKey &= ~SIDE_KEY_BIT;
+        s->pawnKey &= ~SIDE_KEY_BIT;
+        s->pawnKingKey &= ~SIDE_KEY_BIT;
+        list->inCheck = blackAttacks[kingSquare[WHITE]] != 0;
+    } else {
+        s->hashKey |= SIDE_KEY_BIT;
+        s->pawnKey |= SIDE_KEY_BIT;
+        s->pawnKingKey |= SIDE_KEY_BIT;
+        list->inCheck = whiteAttacks[kingSquare[BLACK]] != 0;
+    }
+
+    // 12. Pawn summary from the cache, computed only on a miss.
+    if (!pawnSummaryCache->probe(s->pawnKey, list->pawnSummary)) {
+        computePawnSummary(*this, list->pawnSummary);
+        pawnSummaryCache->store(s->pawnKey, list->pawnSummary);
+    }
+}
+
+// The promoted entry moves up its list to stay sorted by value: a new queen goes in front of an
+// existing queen. promoPrev remembers the old neighbour so unmake can put it back.
+void CVBoard::makePromotion(Move m, int slot) {
+    const int from = m.from, to = m.to, p = m.piece;
+    const int pawn = (p & 8) | PAWN;
+    const int mover = colourOf(p);
+    PlyState* s = state;
+    s->halfmoveClock = 0;
+    togglePieceAttacks(from, false);
+    pieceAt[from] = EMPTY;
+    pieceAt[to] = static_cast<uint8_t>(p);
+    slotAt[from] = NO_SLOT;
+    slotAt[to] = static_cast<uint8_t>(slot);
+
+    PieceEntry* e = &pieces[slot];
+    (list - 1)->promoPrev = e->prev;
+    e->square = static_cast<uint8_t>(to);
+    e->code = static_cast<uint8_t>(p);
+
+    PieceEntry* oldNext = e->next;
+    PieceEntry* target = oldNext;
+    while (pieceValue(target->code) < pieceValue(p)) target = target->next;  // the king stops it
+    if (target != oldNext) {
+        oldNext->prev = e->prev;
+        if (e->prev)
+            e->prev->next = oldNext;
+        else
+            firstPiece[mover] = oldNext;
+        e->prev = target->prev;
+        e->next = target;
+        target->prev->next = e;
+        target->prev = e;
+    }
+
+    xorKeys(s, pieceKey(pawn, from));
+    s->hashKey ^= pieceKey(p, to);
+    typeMask[pawn] ^= slotBit(slot);
+    typeMask[p] ^= slotBit(slot);
+    s->material[mover] = static_cast<uint16_t>(s->material[mover] + pieceValue(p) - pieceValue(PAWN));
+    int pawns = popCount16[typeMask[pawn]];
+    int promoted = popCount16[typeMask[p]];
+    s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
+    togglePieceAttacks(to, (m.flags & CAPTURE) != 0);
+}
+
+void CVBoard::makeEnPassant(Move m, int slot) {
+    const int from = m.from, to = m.to, p = m.piece;
+    const int victimSquare = isBlackPiece(p) ? to + 1 : to - 1;
+    const int victimCode = p ^ 8;
+    const int victimSlot = slotAt[victimSquare];
+    const int victimColour = colourOf(victimCode);
+    PlyState* s = state;
+
+    (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
+    s->halfmoveClock = 0;
+    togglePieceAttacks(victimSquare, false);
+    typeMask[victimCode] ^= slotBit(victimSlot);
+    s->material[victimColour] = static_cast<uint16_t>(s->material[victimColour] - pieceValue(PAWN));
+    s->pieceCount[victimColour] -= 1;
+    xorKeys(s, pieceKey(victimCode, victimSquare));
+    int left = popCount16[typeMask[victimCode]];
+    s->materialKey ^= materialKeyChange(victimCode, left + 1, left);
+    unlinkPiece(victimSlot, victimColour);
+    pieceAt[victimSquare] = EMPTY;
+    slotAt[victimSquare] = NO_SLOT;
+
+    togglePieceAttacks(from, false);
+    pieceAt[from] = EMPTY;
+    pieceAt[to] = static_cast<uint8_t>(p);
+    slotAt[from] = NO_SLOT;
+    slotAt[to] = static_cast<uint8_t>(slot);
+    pieces[slot].square = static_cast<uint8_t>(to);
+    xorKeys(s, pieceKey(p, from) ^ pieceKey(p, to));
+    togglePieceAttacks(to, false);
+}
+
+void CVBoard::makeCastle(Move m, int slot) {
+    const int from = m.from, to = m.to, p = m.piece;
+    const int rook = (p & 8) | ROOK;
+    const bool kingSide = from < to;
+    const int rookFrom = kingSide ? to + 16 : to - 32;
+    const int rookTo = kingSide ? from + 16 : from - 16;
+    const int rookSlot = slotAt[rookFrom];
+    PlyState* s = state;
+
+    s->halfmoveClock = 0;
+    togglePieceAttacks(rookFrom, false);
+    togglePieceAttacks(from, false);
+    pieceAt[from] = pieceAt[rookFrom] = EMPTY;
+    slotAt[from] = slotAt[rookFrom] = NO_SLOT;
+    pieceAt[to] = static_cast<uint8_t>(p);
+    slotAt[to] = static_cast<uint8_t>(slot);
+    pieceAt[rookTo] = static_cast<uint8_t>(rook);
+    slotAt[rookTo] = static_cast<uint8_t>(rookSlot);
+    pieces[slot].square = static_cast<uint8_t>(to);
+    pieces[rookSlot].square = static_cast<uint8_t>(rookTo);
+    kingSquare[colourOf(p)] = static_cast<uint8_t>(to);
+
+    uint64_t kingDelta = pieceKey(p, from) ^ pieceKey(p, to);
+    s->pawnKingKey ^= kingDelta;
+    s->hashKey ^= kingDelta ^ pieceKey(rook, rookFrom) ^ pieceKey(rook, rookTo);
+    togglePieceAttacks(to, false);
+    togglePieceAttacks(rookTo, false);
+}
+
+}  // namespace varnek

@@ -1,0 +1,25 @@
+// Refusal of positions from outside the engine before they reach a board.
+//
+// The boards rely on hard limits they do not check: exactly one king per colour (it ends its
+// piece list), at most 16 pieces per colour (the slots), and no pawn on its first or last rank
+// (a pawn there would step off the board). Texts are also held to the FEN grammar, so that a
+// garbled text is refused instead of being read leniently.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varnek {
+
+// nullptr when the square array (piece codes, PositionBoard layout) is within the limits,
+// otherwise a short reason.
+const char* checkBoardLimits(const uint8_t* squares);
+
+// Empty when the text is a well-formed FEN of a position within the limits, otherwise a
+// reason. Accepted: placement, side ("w" or "b"), then optionally castling ("-" or letters of
+// "KQkq"), en-passant square ("-" or a square), half-move clock and move number, each separated
+// by one blank. Rights or an en-passant square the position does not support are dropped later,
+// not refused.
+std::string checkPositionText(const char* text);
+
+}  // namespace varnek

@@ -1,0 +1,79 @@
+// Unmaking a move: stepping back one PlyState restores masks, keys, rights, clocks and
+// material; only the squares and piece lists are rewritten here.
+#include "engine/board/cv_board.h"
+
+namespace varnek {
+
+void CVBoard::unmakeMove() {
+    // 1. Step back both stacks.
+    --state;
+    --list;
+    --ply;
+    sideToMove ^= 1;
+    opponent ^= 1;
+    pointAttacksAtState();
+
+    // 2. The null move touched nothing else.
+    const Move m = list->movePlayed;
+    if (m.word() == NULL_MOVE.word()) return;
+
+    // 3. The mover goes back to its square; `to` gets the captured code (or EMPTY) back.
+    const int from = m.from, to = m.to, flags = m.flags;
+    const int slot = slotAt[to];
+    pieceAt[from] = m.piece;
+    slotAt[from] = static_cast<uint8_t>(slot);
+    pieces[slot].square = static_cast<uint8_t>(from);
+    pieceAt[to] = static_cast<uint8_t>(flags & 15);
+    slotAt[to] = NO_SLOT;
+    if (typeOf(m.piece) == KING) kingSquare[sideToMove] = static_cast<uint8_t>(from);
+
+    // 4. What each special kind moved besides the mover.
+    if (flags & EN_PASSANT) {
+        pieceAt[to] = EMPTY;
+        PieceEntry* victim = &pieces[list->capturedSlot];
+        pieceAt[victim->square] = victim->code;
+        slotAt[victim->square] = list->capturedSlot;
+        typeMask[victim->code] ^= slotBit(list->capturedSlot);
+        linkBack(victim, opponent);
+    } else if (flags & CASTLE) {
+        const bool kingSide = from < to;
+        const int rookFrom = kingSide ? to + 16 : to - 32;
+        const int rookTo = kingSide ? from + 16 : from - 16;
+        const int rookSlot = slotAt[rookTo];
+        pieceAt[rookFrom] = pieceAt[rookTo];
+        slotAt[rookFrom] = static_cast<uint8_t>(rookSlot);
+        pieces[rookSlot].square = static_cast<uint8_t>(rookFrom);
+        pieceAt[rookTo] = EMPTY;
+        slotAt[rookTo] = NO_SLOT;
+    } else {
+        if (flags & CAPTURE) {
+            PieceEntry* victim = &pieces[list->capturedSlot];
+            slotAt[to] = list->capturedSlot;
+            typeMask[victim->code] ^= slotBit(list->capturedSlot);
+            linkBack(victim, opponent);
+        }
+        if (flags & PROMOTION) {
+            const int pawn = (m.piece & 8) | PAWN;
+            PieceEntry* e = &pieces[slot];
+            pieceAt[from] = static_cast<uint8_t>(pawn);
+            typeMask[pawn] ^= slotBit(slot);
+            typeMask[m.piece] ^= slotBit(slot);
+            e->code = static_cast<uint8_t>(pawn);
+            PieceEntry* before = list->promoPrev;
+            if (e->prev != before) {
+                // Unlink from the place the promotion sorted it to, then reinsert after `before`.
+                e->prev->next = e->next;
+                e->next->prev = e->prev;
+                e->prev = before;
+                e->next = before ? before->next : firstPiece[sideToMove];
+                if (before)
+                    before->next = e;
+                else
+                    firstPiece[sideToMove] = e;
+                e->next->prev = e;
+            }
+        }
+    }
+}
+
+}  // namespace varnek

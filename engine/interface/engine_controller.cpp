@@ -1,0 +1,41 @@
+#include "engine/interface/engine_controller.h"
+
+#include <cstdio>
+
+namespace varnek {
+
+EngineController::EngineController(const char* folder, bool logOn) {
+    board = std::make_unique<CVBoard>();
+    if (logOn && logFile.open(folder)) logFile.printf("Welcome to %s by %s\n", VERSION_TEXT, AUTHOR_TEXT);
+}
+
+EngineController::~EngineController() {
+    board.reset();
+    logFile.close();
+}
+
+void EngineController::stopAnalyse() {
+    timeUpWhilePondering.store(0, std::memory_order_relaxed);
+    stopReason.store(1, std::memory_order_relaxed);
+    stopRequested.store(1, std::memory_order_relaxed);
+}
+
+void EngineController::ponderingOff() {
+    pondering.store(0, std::memory_order_relaxed);
+    if (timeUpWhilePondering.load(std::memory_order_relaxed)) {
+        stopReason.store(2, std::memory_order_relaxed);
+        stopRequested.store(1, std::memory_order_relaxed);
+        timeUpWhilePondering.store(0, std::memory_order_relaxed);
+    }
+}
+
+void EngineController::showText(const char* text) const {
+    if (callbacks.ShowText) callbacks.ShowText(text);
+}
+
+void EngineController::inform(const char* text) {
+    showText(text);
+    logFile.printf("%s\n", text);
+}
+
+}  // namespace varnek

@@ -1,0 +1,83 @@
+// The one object behind the exported functions: it owns the interface board (its base part),
+// the engine board, the evaluation, the search tables and the searcher, the game's key history,
+// the clock state, the log file and the copy of the caller's callbacks.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/board/cv_board.h"
+#include "engine/board/position_board.h"
+#include "engine/interface/engine_log.h"
+#include "engine/interface/varnek_api.h"
+
+namespace varnek {
+
+inline constexpr int KEY_HISTORY_SLOTS = 162;
+// The search appends one key per ply on its path (at most the board's stack depth); the game's
+// own run of reversible moves keeps the rest, oldest keys dropped first.
+inline constexpr int SEARCH_PATH_KEYS = PLY_RECORDS;
+inline constexpr int MAX_GAME_KEYS = KEY_HISTORY_SLOTS - SEARCH_PATH_KEYS;
+
+inline constexpr const char* VERSION_TEXT = "Merovant 1.6.2";
+inline constexpr const char* AUTHOR_TEXT = "Ilse Varnek + Tomas Brenner";
+inline constexpr const char* KING_SAFETY_OPTION = "option name King Safety type spin min 50 max 150 default 100";
+
+class EngineController : public PositionBoard {
+public:
+    // Builds everything in its fixed order; the log is opened when logOn is nonzero.
+    EngineController(const char* folder, bool logOn);
+    ~EngineController();
+    EngineController(const EngineController&) = delete;
+    EngineController& operator=(const EngineController&) = delete;
+
+    // ---- Position intake (refuses text that would break the boards; keeps the game then) ----
+    void setPosition(const char* text);
+    void setStartPosition();
+    void enterMove(const char* text);
+
+    // ---- Requests from other threads: they only write flags the search polls ----
+    void stopAnalyse();
+    void ponderingOff();
+
+    // ---- Reports ----
+    void WriteLog(const char* text) { logFile.write(text); }
+    // The usual pair for an informative message: ShowText without, the log with a line feed.
+    void inform(const char* text);
+    void showText(const char* text) const;
+
+    // Flags read afresh at every poll of the search; written from the caller's other thread.
+    std::atomic<uint8_t> stopRequested{0};
+    std::atomic<int32_t> stopReason{0};  // 0 none, 1 stop request, 2 time or end of pondering
+    std::atomic<uint8_t> timeUpWhilePondering{0};
+    std::atomic<uint8_t> pondering{0};
+    uint8_t softStopAllowed = 0;
+    uint64_t startTime = 0, deadlineS90 = 0, deadlineS = 0, deadlineA = 0, deadlineL = 0, deadlineL2 = 0,
+             lastIterationTime = 0, lastIterationSpent = 0;
+    uint8_t tablesEmpty = 0;
+    int32_t iterationLimit = 0;
+    int32_t iterationCount = 0;
+    int16_t keyHistoryCount = 0;
+    uint64_t keyHistory[KEY_HISTORY_SLOTS] = {};
+    std::unique_ptr<CVBoard> board;
+    EngineLog logFile;
+    int32_t hashMegabytes = 0;
+    CallbackRecord callbacks{};
+    int32_t tablebasePieces = 0;
+    int32_t nLastMovesleft = 0, nLastMovesTC = 0, nLastSecondsTC = 0, nUsedMovesAtBeginOfCurrentTC = 0,
+            nUsedSecondsAtBeginOfCurrentTC = 0;
+    int32_t nMovesused = 0, nSecondsused = 0, nMovesleft = 0, nSecondsleft = 0, secondsPerMove = 0;
+    int32_t depthLimit = 60;
+    uint8_t infinite = 1;
+    int32_t FH = 0, FL = 0, Extra = 0;
+    uint64_t baseS = 0, baseA = 0, baseS90 = 0;
+
+private:
+    void loadEngineBoard();
+    void appendGameKey();
+    void refuse(const char* what, const char* text, const char* reason);
+};
+
+}  // namespace varnek

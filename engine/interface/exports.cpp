@@ -1,0 +1,81 @@
+// The nineteen exported functions. All but the static texts and VarnekNextBest forward to the
+// single controller that VarnekInit creates; called without one, they do nothing.
+#include <cstring>
+
+#include "engine/board/tables.h"
+#include "engine/interface/engine_controller.h"
+#include "engine/interface/varnek_api.h"
+
+using varnek::EngineController;
+
+namespace {
+
+EngineController* controller = nullptr;
+
+const char* const paramList[] = {varnek::KING_SAFETY_OPTION, ""};
+
+}  // namespace
+
+VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
+                                 int32_t tablebasePieces, int32_t logOn, int32_t processors) {
+    varnek::buildGlobalTables();
+    delete controller;
+    controller = new EngineController(folder, logOn != 0);
+    controller->logFile.printf("%d threads possible\n", processors);
+    if (callbacks) controller->callbacks = *callbacks;
+    controller->hashMegabytes = hashKilobytes / 1024;
+    int32_t allocated = 0;
+    controller->tablebasePieces = tablebasePieces;
+    return allocated;
+}
+
+VARNEK_EXPORT void VarnekQuit() {
+    varnek::releaseGlobalTables();
+    delete controller;
+    controller = nullptr;
+}
+
+VARNEK_EXPORT void VarnekSetPosition(const char* position) {
+    if (controller) controller->setPosition(position);
+}
+
+VARNEK_EXPORT void VarnekSetStartPosition() {
+    if (controller) controller->setStartPosition();
+}
+
+VARNEK_EXPORT void VarnekEnterMove(const char* move) {
+    if (controller) controller->enterMove(move);
+}
+
+VARNEK_EXPORT void VarnekSetTime(int32_t, int32_t) {}
+VARNEK_EXPORT void VarnekSetInfinite() {}
+VARNEK_EXPORT void VarnekSetDepth(int32_t) {}
+VARNEK_EXPORT void VarnekSetBlitz(int32_t, int32_t) {}
+VARNEK_EXPORT void VarnekSetUsed(int32_t, int32_t) {}
+VARNEK_EXPORT void VarnekAnalyse(int32_t, int32_t) {}
+
+VARNEK_EXPORT void VarnekStopAnalyse() {
+    if (controller) controller->stopAnalyse();
+}
+
+VARNEK_EXPORT void VarnekPonderingOff() {
+    if (controller) controller->ponderingOff();
+}
+
+VARNEK_EXPORT void VarnekNextBest() {}
+
+VARNEK_EXPORT void VarnekClearHashtable() {}
+
+VARNEK_EXPORT const char* VarnekGetVersion() {
+    static char version[32];
+    std::strncpy(version, varnek::VERSION_TEXT, sizeof version - 1);
+    return version;
+}
+
+VARNEK_EXPORT const char* VarnekGetAuthor() { return varnek::AUTHOR_TEXT; }
+
+VARNEK_EXPORT void VarnekSetParam(const char* name, const char* value) {
+    if (controller) controller->logFile.printf("SetParam(Name=%s, Value=%s)\n", name ? name : "", value ? value : "");
+}
+
+VARNEK_EXPORT const char* const* VarnekGetParamList() { return paramList; }

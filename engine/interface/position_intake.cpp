@@ -1,0 +1,63 @@
+// Position intake: each text is read on the interface board, copied to the engine board, and
+// the keys of the game since its last irreversible move are kept for the repetition test.
+//
+// Text that would break the boards (garbled FEN, a position without its kings, move text
+// outside the format, a move that removes a king or leaves a pawn on its last rank) is refused:
+// the game entered so far stays as it was, and the refusal goes to the log and the error stream.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/board/position_check.h"
+#include "engine/interface/engine_controller.h"
+
+namespace varnek {
+
+void EngineController::refuse(const char* what, const char* text, const char* reason) {
+    char message[300];
+    std::snprintf(message, sizeof message, "Refused %s \"%.160s\": %s", what, text ? text : "(null)", reason);
+    std::fprintf(stderr, "Varnek: %s\n", message);
+    logFile.printf("%s\n", message);
+}
+
+void EngineController::loadEngineBoard() {
+    board->setBoard(squares, sideToMove, castleRights, epSquare);
+}
+
+// Keeps the newest keys when a run of reversible moves would crowd out the search path.
+void EngineController::appendGameKey() {
+    if (keyHistoryCount >= MAX_GAME_KEYS) {
+        for (int i = 1; i < keyHistoryCount; ++i) keyHistory[i - 1] = keyHistory[i];
+        --keyHistoryCount;
+    }
+    keyHistory[keyHistoryCount++] = board->state->hashKey;
+}
+
+void EngineController::setPosition(const char* text) {
+    std::string error = checkPositionText(text);
+    if (!error.empty()) return refuse("position", text, error.c_str());
+    setFen(text);
+    keyHistoryCount = 0;
+    loadEngineBoard();
+    appendGameKey();
+}
+
+void EngineController::setStartPosition() {
+    PositionBoard::setStartPosition();
+    keyHistoryCount = 0;
+    loadEngineBoard();
+    appendGameKey();
+}
+
+void EngineController::enterMove(const char* text) {
+    if (!text || !isMoveTextInFormat(text)) return refuse("move", text, "not a move in coordinate form");
+    PositionBoard next = *this;
+    bool reversible = next.enterMove(text);
+    if (const char* reason = checkBoardLimits(next.squares)) return refuse("move", text, reason);
+    static_cast<PositionBoard&>(*this) = next;
+    loadEngineBoard();
+    if (!reversible) keyHistoryCount = 0;
+    appendGameKey();
+    board->state->halfmoveClock = static_cast<uint16_t>(keyHistoryCount - 1);
+}
+
+}  // namespace varnek
