@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/board/tables.h"
+#include "engine/eval/kpk.h"
 #include "engine/interface/engine_controller.h"
 #include "engine/interface/varnek_api.h"
 
@@ -19,6 +20,7 @@ const char* const paramList[] = {varnek::KING_SAFETY_OPTION, ""};
 VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
                                  int32_t tablebasePieces, int32_t logOn, int32_t processors) {
     varnek::buildGlobalTables();
+    varnek::buildKpkTable();
     delete controller;
     controller = new EngineController(folder, logOn != 0);
     controller->logFile.printf("%d threads possible\n", processors);

@@ -1,0 +1,123 @@
+// The static evaluation: material and endgame classes, pawn structure, kings and pawns, piece
+// terms and king safety, the drawish-endgame recognizers, and four caches of results.
+//
+// Scores are hundredths of a pawn from White's point of view; term sums wrap at 16 bits. Every
+// term is written for White and mirrored for Black.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/board/cache_table.h"
+#include "engine/board/cv_board.h"
+
+namespace varnek {
+
+// Condensed piece counts (cached under the material key).
+struct MaterialInfo {
+    int16_t score;          // material balance, White's view
+    uint8_t flags;          // DRAWN_MATERIAL, FEW_PIECES
+    uint8_t endgameType;    // 0..20, the recognizer to run
+    uint8_t materialPhase;  // 1 (bare endgame) .. 16 (all pieces)
+    uint8_t pieceUnits[2];  // 9 Q + 5 R + 3 (B + N) per side, at most 31
+};
+inline constexpr uint8_t DRAWN_MATERIAL = 1;
+inline constexpr uint8_t FEW_PIECES = 2;
+
+// Pawn structure (cached under the pawn key). Bitboards use bit file * 8 + rank.
+struct PawnInfo {
+    uint64_t passedW, passedB;
+    uint64_t weakW, weakB;
+    uint64_t holesW, holesB;
+    uint8_t pawnColours[4];  // White on light, White on dark, Black on light, Black on dark
+    uint16_t flags;          // see the PAWN_FLAG_ constants
+    int16_t score;           // White's view
+};
+inline constexpr uint16_t PAWN_FLAG_WHITE_PASSED = 1 << 0;
+inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED = 1 << 1;
+inline constexpr uint16_t PAWN_FLAG_WHITE_IMMOBILE = 1 << 2;  // no White pawn can move
+inline constexpr uint16_t PAWN_FLAG_BLACK_IMMOBILE = 1 << 3;  // no Black pawn can move
+inline constexpr uint16_t PAWN_FLAG_WHITE_PASSED_QUEENSIDE = 1 << 4;  // files a-c
+inline constexpr uint16_t PAWN_FLAG_WHITE_PASSED_KINGSIDE = 1 << 5;   // files f-h
+inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED_QUEENSIDE = 1 << 6;
+inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED_KINGSIDE = 1 << 7;
+
+// Everything that depends only on pawns, kings, castling rights and the side to move (cached
+// under the pawn-king key).
+struct KingPawnInfo {
+    int16_t kingMiddlegame;  // used when materialPhase >= 6
+    int16_t kingEndgame;     // used when materialPhase < 6
+    int16_t shelterW;        // <= 0
+    int16_t shelterB;        // >= 0
+    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn
+    int16_t passedValueW;
+    int16_t passedValueB;
+    int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW
+};
+inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
+
+// Cache payloads; with their 8-byte keys the entries are 12, 64, 32 and 16 bytes, the sizes the
+// hash budget counts with.
+struct EvalScore {
+    int16_t score;
+};
+using EvalCache = CacheTable<EvalScore>;
+using PawnCache = CacheTable<PawnInfo>;
+using KingPawnCache = CacheTable<KingPawnInfo>;
+using MaterialCache = CacheTable<MaterialInfo>;
+
+class Evaluator {
+public:
+    explicit Evaluator(CVBoard* board);
+    ~Evaluator();
+    Evaluator(const Evaluator&) = delete;
+    Evaluator& operator=(const Evaluator&) = delete;
+
+    void attachBoard(CVBoard* b) { board = b; }
+
+    // The score of the board's position from White's view; alpha and beta are not used.
+    int16_t evaluate(int alpha, int beta, int16_t& out);
+    int16_t evaluate(int alpha, int beta) {
+        int16_t out;
+        return evaluate(alpha, beta, out);
+    }
+
+    // ---- Caches ----
+    // (Re)creates the four caches: evalCount entries for the final scores, otherCount for each
+    // of the pawn, king-pawn and material caches. Returns false when an allocation failed.
+    bool allocateCaches(uint32_t evalCount, uint32_t otherCount);
+    void clearCaches();
+
+    // ---- Records ----
+    void evalMaterial(MaterialInfo& out) const;
+    void evalPawnStructure(PawnInfo& out) const;
+    void evalKingsAndPawns(KingPawnInfo& out) const;
+
+    // ---- Terms, each from White's view, called by evaluate in this order ----
+    int16_t evalPassedPawns();
+    int16_t evalWeakPawns();
+    int16_t evalKnights();
+    int16_t evalBishops();
+    int16_t evalRooks();
+    int16_t evalQueens();
+    int16_t evalKingSafety();
+    int16_t evalKingMobility();
+    int16_t evalDevelopment();
+    int16_t evalCentre();
+
+    // ---- Data ----
+    CVBoard* board;
+    MaterialInfo material{};
+    PawnInfo pawns{};
+    KingPawnInfo kingPawns{};
+    uint8_t oppositeBishops = 0;
+    int32_t kingAttack[2] = {0, 0};  // [0]: White against the Black king, [1]: Black against the White king
+    uint8_t kingSq[2] = {0, 0};
+    uint8_t cachesEnabled = 1;
+    std::unique_ptr<PawnCache> pawnCache;
+    std::unique_ptr<EvalCache> evalCache;
+    std::unique_ptr<MaterialCache> materialCache;
+    std::unique_ptr<KingPawnCache> kingPawnCache;
+};
+
+}  // namespace varnek
