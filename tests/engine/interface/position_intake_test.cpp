@@ -21,7 +21,8 @@ protected:
         std::string why;
         EXPECT_TRUE(engine.board->isConsistent(&why)) << why;
         for (int sq = 0; sq < 128; ++sq) {
-            if (onBoard(sq)) EXPECT_EQ(engine.board->pieceAt[sq], engine.squares[sq]) << sq;
+            if (!onBoard(sq)) continue;
+            EXPECT_EQ(engine.board->pieceAt[sq], engine.squares[sq]) << sq;
         }
     }
 };
