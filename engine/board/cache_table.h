@@ -6,10 +6,13 @@
 // probe with key 0 hits and returns an all-zero payload.
 #pragma once
 
+#include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <type_traits>
+
+#include "engine/board/table_memory.h"
 
 namespace varnek {
 
@@ -27,17 +30,19 @@ public:
     CacheTable() = default;
     CacheTable(const CacheTable&) = delete;
     CacheTable& operator=(const CacheTable&) = delete;
-    ~CacheTable() { delete[] entries_; }
+    ~CacheTable() { freeTableEntries(entries_); }
 
-    // Frees any previous array and allocates `n` (a power of two) cleared entries. On allocation
-    // failure the table is left without entries (count 0) and answers false.
+    // Frees any previous array and allocates `n` (a power of two) cleared entries. When memory is
+    // short the table takes the largest half, quarter, ... of n that it can get, or no entries at
+    // all; the answer says whether all n were taken, count() how many were.
     bool create(uint32_t n) {
-        delete[] entries_;
-        entries_ = new (std::nothrow) Entry[n];
-        count_ = entries_ ? n : 0;
+        assert(std::has_single_bit(n));
+        freeTableEntries(entries_);
+        count_ = n;
+        entries_ = static_cast<Entry*>(allocateTableEntries(sizeof(Entry), count_));
         mask_ = count_ ? count_ - 1 : 0;
         clear();
-        return entries_ != nullptr;
+        return count_ == n;
     }
 
     void clear() {
