@@ -1,0 +1,160 @@
+// The search's hash table of positions: one slot per index, no buckets, no chaining.
+//
+// The slot of a position is the high word of its hashKey AND mask. The side to move is bit 0 of
+// that word, so White-to-move positions fill the even slots and Black-to-move ones the odd. An
+// entry remembers the search generation ("age") that wrote it: anything from an earlier search
+// gives way to a new store, while within one search deeper and exact results of other positions
+// are kept.
+#pragma once
+
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/board/types.h"
+
+namespace varnek {
+
+// Bound type in bits 0-2 of an entry's flags; all three set marks a slot that holds nothing.
+inline constexpr uint8_t UPPER = 1, LOWER = 2, EXACT = 4;
+inline constexpr uint8_t BOUND_BITS = 7;
+inline constexpr uint8_t EMPTY_SLOT_BOUND = 7;
+
+// Node flags, kept with the node by the search and written into its entry with the bound.
+inline constexpr uint8_t MATE_THREAT = 0x08, THREAT_PENDING = 0x10, THREAT_EXTENDED = 0x20, CHECK_CUT = 0x40;
+
+// A mate score is valid at any remaining depth, so its entry claims the deepest search there is.
+inline constexpr int16_t MATE_ENTRY_DEPTH = 60;
+
+// The age counts down once per search and wraps from 0 back to the first age.
+inline constexpr uint8_t FIRST_AGE = 127;
+
+class TranspositionTable {
+public:
+    // Field by field (sizes and offsets locked below the class):
+    //   keyLow, keyHigh  the position's hashKey; keyHigh also picks the slot
+    //   move             best move, EMPTY_MOVE when none
+    //   score            side to move's view; an exact mate score is stored independent of the
+    //                    node's ply, a bound beyond the mate bound is cut to the bound
+    //   depth            remaining depth in whole plies, MATE_ENTRY_DEPTH for mate scores
+    //   flags            bound bits and node flags
+    //   age              the table's age when the entry was stored
+    //   (two bytes of padding keep the array's keys word-aligned)
+    struct Entry {
+        uint32_t keyLow;
+        uint32_t keyHigh;
+        Move move;
+        int16_t score;
+        int16_t depth;
+        uint8_t flags;
+        uint8_t age;
+    };
+
+    TranspositionTable() = default;
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+
+    // Replaces the array by `n` (a power of two) empty entries and clears the table. When memory
+    // is short it takes the largest half, quarter, ... of n it can get; answers the count taken.
+    uint32_t allocate(uint32_t n);
+    // Every slot empty, age back to the first age.
+    void clear();
+    // One step per search: older entries become replaceable.
+    void nextAge() { age = age == 0 ? FIRST_AGE : static_cast<uint8_t>(age - 1); }
+
+    // Copies the slot out when it holds this position. A table without entries never hits.
+    bool probe(uint64_t key, Entry& out) const;
+    // Writes e into its slot unless the slot holds a more valuable result of this search; e
+    // takes the table's age when it is written.
+    void store(Entry& e);
+    // Sets score, depth and bound of e (key and move already set) from the node's window, with
+    // mate scores made independent of the node's ply.
+    static void fill(Entry& e, int alpha, int beta, int score, int depth, int ply, uint8_t flags);
+    // The score of an EXACT entry seen from a node at `ply` (bounds are read as stored).
+    static Score exactScoreAtPly(int storedScore, int ply);
+
+    Entry* entries = nullptr;
+    uint32_t size = 0;
+    uint32_t mask = 0;
+    uint8_t age = FIRST_AGE;
+
+private:
+    static bool keepsSlot(const Entry& slot, const Entry& e, uint8_t currentAge);
+};
+
+using TableEntry = TranspositionTable::Entry;
+
+static_assert(sizeof(TableEntry) == 20);
+static_assert(offsetof(TableEntry, keyLow) == 0);
+static_assert(offsetof(TableEntry, keyHigh) == 4);
+static_assert(offsetof(TableEntry, move) == 8);
+static_assert(offsetof(TableEntry, score) == 12);
+static_assert(offsetof(TableEntry, depth) == 14);
+static_assert(offsetof(TableEntry, flags) == 16);
+static_assert(offsetof(TableEntry, age) == 17);
+
+inline constexpr TableEntry EMPTY_TABLE_ENTRY{0, 0, EMPTY_MOVE, 0, 0, EMPTY_SLOT_BOUND, 0};
+
+inline bool TranspositionTable::probe(uint64_t key, Entry& out) const {
+    if (!entries) return false;
+    const auto low = static_cast<uint32_t>(key), high = static_cast<uint32_t>(key >> 32);
+    const Entry& slot = entries[high & mask];
+    if (slot.keyLow != low || slot.keyHigh != high || (slot.flags & BOUND_BITS) == EMPTY_SLOT_BOUND) return false;
+    out = slot;
+    return true;
+}
+
+// The slot survives only a shallower or equally deep store of another position in the same
+// search, and at equal depth only when it is exact and the newcomer is a mere bound.
+inline bool TranspositionTable::keepsSlot(const Entry& slot, const Entry& e, uint8_t currentAge) {
+    const bool samePosition = slot.keyLow == e.keyLow && slot.keyHigh == e.keyHigh;
+    const bool slotExact = (slot.flags & BOUND_BITS) == EXACT;
+    const bool newExact = (e.flags & BOUND_BITS) == EXACT;
+    return slot.age == currentAge && slot.depth >= e.depth && !samePosition &&
+           (slot.depth > e.depth || (slotExact && !newExact));
+}
+
+inline void TranspositionTable::store(Entry& e) {
+    if (!entries) return;
+    Entry& slot = entries[e.keyHigh & mask];
+    if (keepsSlot(slot, e, age)) return;
+    e.age = age;
+    slot = e;
+}
+
+inline void TranspositionTable::fill(Entry& e, int alpha, int beta, int score, int depth, int ply, uint8_t flags) {
+    // A mate bound is weakened to the mate bound itself, which then holds at any depth; an exact
+    // mate keeps its distance, counted from the node instead of the root.
+    int stored = score;
+    int storedDepth = depth;
+    uint8_t bound = EXACT;
+    if (score <= alpha) {
+        bound = UPPER;
+        if (score < -MATE_BOUND) {
+            stored = -MATE_BOUND;
+            storedDepth = MATE_ENTRY_DEPTH;
+        }
+    } else if (score >= beta) {
+        bound = LOWER;
+        if (score > MATE_BOUND) {
+            stored = MATE_BOUND;
+            storedDepth = MATE_ENTRY_DEPTH;
+        }
+    } else if (score > MATE_BOUND || score < -MATE_BOUND) {
+        stored = score > 0 ? score + ply - 1 : score - ply + 1;
+        storedDepth = MATE_ENTRY_DEPTH;
+    }
+    e.flags = static_cast<uint8_t>(flags | bound);
+    e.score = static_cast<int16_t>(stored);
+    e.depth = static_cast<int16_t>(storedDepth);
+}
+
+inline Score TranspositionTable::exactScoreAtPly(int storedScore, int ply) {
+    if (storedScore > MATE_BOUND) return static_cast<Score>(storedScore - ply + 1);
+    if (storedScore < -MATE_BOUND) return static_cast<Score>(storedScore + ply - 1);
+    return static_cast<Score>(storedScore);
+}
+
+}  // namespace varnek
