@@ -6,10 +6,18 @@ namespace varnek {
 
 EngineController::EngineController(const char* folder, bool logOn) {
     board = std::make_unique<CVBoard>();
+    evaluator = std::make_unique<Evaluator>(board.get());
+    table = std::make_unique<TranspositionTable>();
+    searcher = std::make_unique<Searcher>();
     if (logOn && logFile.open(folder)) logFile.printf("Welcome to %s by %s\n", VERSION_TEXT, AUTHOR_TEXT);
 }
 
+// The search parts go before the board they point into; the interface board, the base part,
+// goes last.
 EngineController::~EngineController() {
+    searcher.reset();
+    table.reset();
+    evaluator.reset();
     board.reset();
     logFile.close();
 }

@@ -10,8 +10,11 @@
 
 #include "engine/board/cv_board.h"
 #include "engine/board/position_board.h"
+#include "engine/eval/evaluator.h"
 #include "engine/interface/engine_log.h"
 #include "engine/interface/varnek_api.h"
+#include "engine/search/searcher.h"
+#include "engine/search/transposition_table.h"
 
 namespace varnek {
 
@@ -42,6 +45,12 @@ public:
     void stopAnalyse();
     void ponderingOff();
 
+    // ---- Hash tables ----
+    // Divides hashMegabytes among the tables and creates them empty; answers the kilobytes taken.
+    int32_t SetupHashTables();
+    // Empties every table and forgets the time-control memory; the sizes stay.
+    void ClearHashTables();
+
     // ---- Reports ----
     void WriteLog(const char* text) { logFile.write(text); }
     // The usual pair for an informative message: ShowText without, the log with a line feed.
@@ -62,6 +71,9 @@ public:
     int16_t keyHistoryCount = 0;
     uint64_t keyHistory[KEY_HISTORY_SLOTS] = {};
     std::unique_ptr<CVBoard> board;
+    std::unique_ptr<Evaluator> evaluator;
+    std::unique_ptr<TranspositionTable> table;
+    std::unique_ptr<Searcher> searcher;
     EngineLog logFile;
     int32_t hashMegabytes = 0;
     CallbackRecord callbacks{};
@@ -78,6 +90,7 @@ private:
     void loadEngineBoard();
     void appendGameKey();
     void refuse(const char* what, const char* text, const char* reason);
+    void logShortTable(const char* name, uint32_t taken, uint32_t wanted);
 };
 
 }  // namespace varnek

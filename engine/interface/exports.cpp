@@ -26,7 +26,7 @@ VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* ca
     controller->logFile.printf("%d threads possible\n", processors);
     if (callbacks) controller->callbacks = *callbacks;
     controller->hashMegabytes = hashKilobytes / 1024;
-    int32_t allocated = 0;
+    int32_t allocated = controller->SetupHashTables();
     controller->tablebasePieces = tablebasePieces;
     return allocated;
 }
@@ -66,7 +66,9 @@ VARNEK_EXPORT void VarnekPonderingOff() {
 
 VARNEK_EXPORT void VarnekNextBest() {}
 
-VARNEK_EXPORT void VarnekClearHashtable() {}
+VARNEK_EXPORT void VarnekClearHashtable() {
+    if (controller) controller->ClearHashTables();
+}
 
 VARNEK_EXPORT const char* VarnekGetVersion() {
     static char version[32];

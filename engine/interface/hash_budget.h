@@ -1,0 +1,42 @@
+// Division of the host's hash memory among the search hash and the evaluator's caches.
+//
+// The search hash takes the largest power-of-two table that still leaves more than a quarter of
+// the budget; the evaluation cache the largest power of two of the rest that does not use it up
+// exactly; the pawn, king-pawn and material caches share what remains with one count for all
+// three. The arithmetic is 64-bit, so every budget a host can grant works.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/eval/eval_caches.h"
+#include "engine/search/transposition_table.h"
+
+namespace varnek {
+
+inline constexpr uint64_t SEARCH_HASH_ENTRY_BYTES = sizeof(TableEntry);
+// One entry of each of the pawn, king-pawn and material caches.
+inline constexpr uint64_t OTHER_CACHES_ENTRY_BYTES =
+    PAWN_CACHE_ENTRY_BYTES + KING_PAWN_CACHE_ENTRY_BYTES + MATERIAL_CACHE_ENTRY_BYTES;
+// The search hash leaves more than this part (one in N) of the budget to the caches.
+inline constexpr uint64_t CACHES_SHARE_DIVISOR = 4;
+// Entry counts are 32-bit and slots come from a key's high word, so a table holds at most the
+// largest power of two below 2^32; memory beyond what the capped tables use stays unused.
+inline constexpr uint32_t MAX_TABLE_ENTRIES = 1u << 31;
+
+struct HashSplit {
+    uint32_t searchEntries;
+    uint32_t evalEntries;
+    uint32_t otherEntries;  // for each of the pawn, king-pawn and material caches
+};
+
+// The split of a budget in megabytes; a budget below one megabyte counts as one.
+HashSplit planHashSplit(int64_t megabytes);
+
+// Kilobytes of each group of tables (rounded down each) and their sum.
+struct HashKilobytes {
+    uint64_t search, eval, others, overall;
+};
+HashKilobytes hashKilobytes(uint64_t searchEntries, uint64_t evalEntries, uint64_t pawnEntries,
+                            uint64_t kingPawnEntries, uint64_t materialEntries);
+
+}  // namespace varnek
