@@ -62,7 +62,8 @@ HashKilobytes hashKilobytes(uint64_t searchEntries, uint64_t evalEntries, uint64
 // The tables are made anew with the split of hashMegabytes. A table the machine cannot grant in
 // full takes half, a quarter, ... of its entries; the log and the answer tell what was taken.
 int32_t EngineController::SetupHashTables() {
-    // 1.-6. The split.
+    // 1.-6. The split, of at least one megabyte.
+    if (hashMegabytes < 1) hashMegabytes = 1;
     const HashSplit plan = planHashSplit(hashMegabytes);
 
     // 7. Every table created anew, which also empties it.

@@ -19,8 +19,8 @@ inline constexpr uint64_t OTHER_CACHES_ENTRY_BYTES =
     PAWN_CACHE_ENTRY_BYTES + KING_PAWN_CACHE_ENTRY_BYTES + MATERIAL_CACHE_ENTRY_BYTES;
 // The search hash leaves more than this part (one in N) of the budget to the caches.
 inline constexpr uint64_t CACHES_SHARE_DIVISOR = 4;
-// Entry counts are 32-bit and slots come from a key's high word, so a table holds at most the
-// largest power of two below 2^32; memory beyond what the capped tables use stays unused.
+// Entry counts are 32-bit and slots come from a key's high word, so no table holds more than the
+// largest power of two a count can name; a budget beyond what the capped tables use stays unused.
 inline constexpr uint32_t MAX_TABLE_ENTRIES = 1u << 31;
 
 struct HashSplit {

@@ -1,6 +1,8 @@
 #include "engine/search/transposition_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 
 #include "engine/board/table_memory.h"
 

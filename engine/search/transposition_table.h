@@ -7,8 +7,6 @@
 // are kept.
 #pragma once
 
-#include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 

@@ -67,6 +67,7 @@ TEST_F(Exports, CallsWithoutInitDoNothing) {
     VarnekStopAnalyse();
     VarnekPonderingOff();
     VarnekNextBest();
+    VarnekClearHashtable();
     VarnekSetParam("x", "y");
 }
 

@@ -137,6 +137,7 @@ TEST_F(Budget, SetupCreatesTheTablesAndLogsTheSplit) {
         EXPECT_EQ(controller.evaluator->kingPawnCache->count(), c.otherEntries);
         EXPECT_EQ(controller.evaluator->materialCache->count(), c.otherEntries);
         EXPECT_EQ(controller.tablesEmpty, 1);
+        EXPECT_EQ(controller.hashMegabytes, std::max(c.megabytes, 1));
         EXPECT_TRUE(logEndsWith(c.logLines)) << log();
         TableEntry out;
         EXPECT_FALSE(controller.table->probe(0, out)) << "the search hash starts empty";
