@@ -154,6 +154,8 @@ TEST(KingsAndPawns, RookPawnDraws) {
         {"k7/p7/8/8/8/8/8/6K1 b - - 0 1", false, "Black's a-pawn, White's king far from a1"},
         {"8/8/8/8/8/8/p6k/K7 w - - 0 1", false, "Black's a-pawn with White's king in the corner: only when Black is ahead"},
         {"8/8/8/8/8/k7/p7/1K6 w - - 0 1", true, "Black's a-pawn on the second rank, White's king on b1"},
+        {"7k/8/8/8/8/1p6/2K5/8 w - - 0 1", false,
+         "White ahead by Black's lost race, but without pawns of its own there is no rook pawn to hold"},
     };
     EvalPosition pos;
     for (const Case& c : cases) {
