@@ -16,7 +16,8 @@ namespace {
 // The balance counts pieces by these values, not by the board's running piece values.
 constexpr int QUEEN_VALUE = 1040, ROOK_VALUE = 570, BISHOP_VALUE = 340, KNIGHT_VALUE = 323, PAWN_VALUE = 100;
 
-// Phase: non-pawn material weighed afresh, mapped onto 1 (bare endgame) .. 16 (all pieces).
+// Phase: non-pawn material weighed afresh and mapped onto steps from the bare endgame up to
+// all pieces on the board.
 constexpr int QUEEN_PHASE = 960, ROOK_PHASE = 520, BISHOP_PHASE = 340, KNIGHT_PHASE = 325;
 constexpr int BARE_ENDGAME_MATERIAL = 1870;
 constexpr int PHASE_OFFSET = 1570, PHASE_STEP = 300, MAX_PHASE = 16;
