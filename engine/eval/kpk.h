@@ -1,5 +1,5 @@
-// King and pawn against king: a bitbase of the positions the pawn's side wins, built once when
-// the engine library is initialised.
+// King and pawn against king: a bitbase of the positions in which the pawn runs home, built once
+// when the engine library is initialised.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,53 @@
+// A board set up from a FEN with an Evaluator attached, for tests of the evaluation records.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "engine/board/cv_board.h"
+#include "engine/board/position_board.h"
+#include "engine/eval/evaluator.h"
+#include "engine/eval/kpk.h"
+
+namespace varnek::test {
+
+// The king-and-pawn table, built once per test process as VarnekInit would.
+inline void ensureKpkTable() {
+    static std::once_flag built;
+    std::call_once(built, [] { buildKpkTable(); });
+}
+
+class EvalPosition {
+public:
+    EvalPosition() { ensureKpkTable(); }
+    explicit EvalPosition(const std::string& fen) : EvalPosition() { set(fen); }
+
+    // The position, with the evaluation's king squares copied as evaluate does.
+    void set(const std::string& fen) {
+        PositionBoard p;
+        p.setFen(fen.c_str());
+        board.setBoard(p.squares, p.sideToMove, p.castleRights, p.epSquare);
+        eval.kingSq[WHITE] = board.kingSquare[WHITE];
+        eval.kingSq[BLACK] = board.kingSquare[BLACK];
+    }
+
+    MaterialInfo material() {
+        eval.evalMaterial(eval.material);
+        return eval.material;
+    }
+    PawnInfo pawnInfo() {
+        eval.evalPawnStructure(eval.pawns);
+        return eval.pawns;
+    }
+    // The pawn record first, as evaluate computes it.
+    KingPawnInfo kingPawns() {
+        eval.evalPawnStructure(eval.pawns);
+        eval.evalKingsAndPawns(eval.kingPawns);
+        return eval.kingPawns;
+    }
+
+    CVBoard board;
+    Evaluator eval{&board};
+};
+
+}  // namespace varnek::test
