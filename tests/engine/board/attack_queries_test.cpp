@@ -28,7 +28,7 @@ std::vector<Move> pseudoLegalMoves(CVBoard& board) {
 }
 
 const std::vector<RefPosition>& positions() {
-    static const std::vector<RefPosition> p = samplePositions(SANITIZED_BUILD ? 500 : 2500, 4242);
+    static const std::vector<RefPosition> p = samplePositions(2500, 4242);
     return p;
 }
 
@@ -200,15 +200,15 @@ std::vector<RefPosition> sparsePositions(int count, unsigned seed) {
 TEST(AttackQueries, StalemateAgreesWithTheReference) {
     CVBoard board;
     int stalemates = 0, mates = 0;
-    for (const RefPosition& p : sparsePositions(SANITIZED_BUILD ? 10000 : 50000, 777)) {
+    for (const RefPosition& p : sparsePositions(50000, 777)) {
         setUpBoard(board, p);
         const bool noMoves = p.legalMoves().empty();
         ASSERT_EQ(board.isStalemate(), noMoves && !p.inCheck()) << placement(p);
         stalemates += noMoves && !p.inCheck();
         mates += noMoves && p.inCheck();
     }
-    EXPECT_GT(stalemates, SANITIZED_BUILD ? 10 : 60);
-    EXPECT_GT(mates, SANITIZED_BUILD ? 50 : 250);
+    EXPECT_GT(stalemates, 60);
+    EXPECT_GT(mates, 250);
 }
 
 TEST(AttackQueries, FewMovesCountsMobileUnits) {

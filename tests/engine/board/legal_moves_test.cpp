@@ -68,7 +68,7 @@ std::string describe(const RefPosition& p) {
 class LegalMoves : public ::testing::Test {
 protected:
     static const std::vector<RefPosition>& positions() {
-        static const std::vector<RefPosition> p = samplePositions(SANITIZED_BUILD ? 600 : 3000, 31337);
+        static const std::vector<RefPosition> p = samplePositions(3000, 31337);
         return p;
     }
     CVBoard board;

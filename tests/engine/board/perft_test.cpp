@@ -59,7 +59,7 @@ int runWithin(const std::vector<PerftLine>& lines, uint64_t budget) {
     return run;
 }
 
-constexpr uint64_t SCALE = SANITIZED_BUILD ? 10 : 1;
+constexpr uint64_t SCALE = SANITIZED_BUILD ? 4 : 1;
 
 TEST(Perft, StandardPositions) {
     const std::vector<PerftLine> lines = readEpd("perft.epd");
