@@ -66,12 +66,17 @@ void quiets(CVBoard& b) {
     MoveList* l = b.list;
     const uint8_t* pieceAt = b.pieceAt;
     const uint32_t* history = b.history;
+    // Kept in locals: the byte stores of the moves could otherwise alias everything.
+    Move* moves = l->moves;
+    int16_t* scores = l->scores;
+    uint32_t* sortKeys = l->sortKeys;
+    int n = l->count;
     auto add = [&](Move m) {
-        if (l->count >= MAX_MOVES) return;
-        l->moves[l->count] = m;
-        l->scores[l->count] = 0;
-        l->sortKeys[l->count] = history[historyIndex(m.from, m.to, m.piece)];
-        ++l->count;
+        if (n >= MAX_MOVES) return;
+        moves[n] = m;
+        scores[n] = 0;
+        sortKeys[n] = history[historyIndex(m.from, m.to, m.piece)];
+        ++n;
     };
     auto addQuiet = [&](int from, int code, int to) { add(Move{uint8_t(from), uint8_t(code), uint8_t(to), EMPTY}); };
     // 1. Every piece from the king down; within equal pieces in reverse list order.
@@ -104,18 +109,17 @@ void quiets(CVBoard& b) {
     }
     // 2. Castling. The quiet phase is never reached in check, so only the squares the king
     //    passes over and lands on are tested.
-    const int rights = b.state->castleRights;
-    if (rights == 0) return;
-    const uint16_t* enemy = S::enemyAttacks(b);
-    const int k = b.kingSquare[Us];
-    const Move shortCastle = Us == WHITE ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
-    const Move longCastle = Us == WHITE ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
-    if ((rights & (Us == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE)) && pieceAt[k + 16] == EMPTY &&
-        pieceAt[k + 32] == EMPTY && enemy[k + 16] == 0 && enemy[k + 32] == 0)
-        add(shortCastle);
-    if ((rights & (Us == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE)) && pieceAt[k - 16] == EMPTY &&
-        pieceAt[k - 32] == EMPTY && pieceAt[k - 48] == EMPTY && enemy[k - 16] == 0 && enemy[k - 32] == 0)
-        add(longCastle);
+    if (const int rights = b.state->castleRights) {
+        const uint16_t* enemy = S::enemyAttacks(b);
+        const int k = b.kingSquare[Us];
+        if ((rights & (Us == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE)) && pieceAt[k + 16] == EMPTY &&
+            pieceAt[k + 32] == EMPTY && enemy[k + 16] == 0 && enemy[k + 32] == 0)
+            add(Us == WHITE ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE);
+        if ((rights & (Us == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE)) && pieceAt[k - 16] == EMPTY &&
+            pieceAt[k - 32] == EMPTY && pieceAt[k - 48] == EMPTY && enemy[k - 16] == 0 && enemy[k - 32] == 0)
+            add(Us == WHITE ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE);
+    }
+    l->count = static_cast<int16_t>(n);
 }
 
 }  // namespace

@@ -35,17 +35,24 @@ void CVBoard::sortCaptures() {
 }
 
 // Brings the quiet move with the largest history counter (the first one on a tie) to nextIndex
-// and hands it out.
+// and hands it out. When that counter is 0, every move left has 0 and each further pick would
+// take the move at nextIndex: the picks end and the rest goes out in order, as it would anyway.
 Move CVBoard::pickBestQuiet() {
     MoveList* l = list;
-    const int first = l->nextIndex;
+    uint32_t* keys = l->sortKeys;
+    const int first = l->nextIndex, end = l->count;
     int best = first;
-    for (int i = first + 1; i < l->count; ++i)
-        if (l->sortKeys[i] > l->sortKeys[best]) best = i;
+    uint32_t bestKey = keys[first];
+    for (int i = first + 1; i < end; ++i)
+        if (keys[i] > bestKey) {
+            bestKey = keys[i];
+            best = i;
+        }
     const Move m = l->moves[best];
     l->moves[best] = l->moves[first];
-    l->sortKeys[best] = l->sortKeys[first];
+    keys[best] = keys[first];
     l->nextIndex = static_cast<int16_t>(first + 1);
+    if (bestKey == 0) l->picksLeft = 0;
     return m;
 }
 
