@@ -61,9 +61,10 @@ enum MGPhase : uint32_t {
 // Per-ply move list, picker state and undo information. Make writes movePlayed, capturedSlot and
 // promoPrev of the ply it leaves, and pawnSummary and inCheck of the ply it enters; the picker
 // owns the rest between prepareMoves and the NO_MOVE that ends the ply's list.
-// Picker invariants: nextIndex <= runEnd <= count <= MAX_MOVES; moves[0..captureEnd) are the
-// captures, promotions and e.p. captures sorted by score (or, in check, the whole evasion list),
-// moves[captureEnd..count) the quiet moves with their history counters in sortKeys.
+// Picker invariants: nextIndex, runEnd and captureEnd never pass count, nor count MAX_MOVES;
+// moves[0..captureEnd) are the captures, promotions and e.p. captures sorted by score (in check:
+// the whole evasion list), moves[captureEnd..count) the quiet moves with their history counters
+// in sortKeys.
 struct MoveList {
     PawnFileSummary pawnSummary;
     uint8_t inCheck;

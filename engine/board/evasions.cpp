@@ -40,7 +40,9 @@ struct Evasions {
         }
     }
 
-    // 1 when the enemy has no safe checking square around t, lower with more such chances.
+    // The enemy's chances to check the king again on t: its sliders that reach a square on a line
+    // from t which we do not cover, and its knights that reach a knight jump from t. 1 without
+    // any, lower with more.
     static int kingRetreatScore(const CVBoard& b, int t) {
         const uint16_t* own = S::ownAttacks(b);
         const uint16_t* enemy = S::enemyAttacks(b);
