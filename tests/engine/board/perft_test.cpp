@@ -74,6 +74,40 @@ TEST(Perft, SuiteOfSpecialPositions) {
     EXPECT_GE(runWithin(lines, 150'000 / SCALE), static_cast<int>(lines.size()) * 3);
 }
 
+// Walks the tree like perft and, at every node in check, tests each listed evasion by making it:
+// all must be legal except en-passant captures, which are listed without a pin or block test.
+// Returns the number of in-check nodes seen.
+int checkEvasions(CVBoard& board, int depth, std::string& failure) {
+    if (depth == 0 || !failure.empty()) return 0;
+    const bool evading = board.list->inCheck;
+    int inCheck = evading ? 1 : 0;
+    board.prepareMoves(false);
+    for (Move m = board.getNextMove(); onBoard(m.from); m = board.getNextMove()) {
+        board.makeMove(m);
+        const bool safe = board.attacksBy(board.sideToMove)[board.kingSquare[board.opponent]] == 0;
+        if (!safe && evading && !(m.flags & EN_PASSANT) && failure.empty())
+            failure = "illegal evasion " + longMoveText(m) + " at ply " + std::to_string(board.ply - 1);
+        if (safe) inCheck += checkEvasions(board, depth - 1, failure);
+        board.unmakeMove();
+    }
+    return inCheck;
+}
+
+TEST(Perft, EvasionsInTheTreesAreLegal) {
+    CVBoard board;
+    int inCheck = 0;
+    for (const std::string name : {"perft.epd", "perftsuite.epd"})
+        for (const PerftLine& line : readEpd(name)) {
+            setUpBoard(board, line.fen);
+            std::string failure;
+            int depth = 0;
+            while (depth < static_cast<int>(line.counts.size()) && line.counts[depth] <= 60'000 / SCALE) ++depth;
+            inCheck += checkEvasions(board, depth, failure);
+            ASSERT_EQ(failure, "") << line.fen;
+        }
+    EXPECT_GT(inCheck, static_cast<int>(10'000 / SCALE));
+}
+
 TEST(Perft, DivideSplitsTheCountByRootMove) {
     CVBoard board;
     setUpBoard(board, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
