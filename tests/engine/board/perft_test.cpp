@@ -120,7 +120,7 @@ TEST(Perft, DivideSplitsTheCountByRootMove) {
         sum += d.nodes;
         if (moveText(d.move) == "e1g1") {
             sawCastle = true;
-            EXPECT_EQ(d.nodes, 43u);  // published divide of this position
+            EXPECT_EQ(d.nodes, 43u);  // Black's replies after White castles
         }
     }
     EXPECT_EQ(sum, 2039u);
