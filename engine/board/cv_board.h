@@ -24,7 +24,9 @@
 namespace varnek {
 
 inline constexpr int PLY_RECORDS = 61;  // at most 60 moves can be on the board at once
-inline constexpr int MAX_MOVES = 128;   // moves per ply list
+// Moves per ply list. Generators never write past it: a move that would not fit is dropped, which
+// no position from a game comes near (the most moves a legal position has is well below it).
+inline constexpr int MAX_MOVES = 256;
 inline constexpr int MAX_CHECKS = 12;   // quiescence check list
 inline constexpr uint8_t NO_SLOT = 32;  // slot byte of an empty square (the character blank)
 inline constexpr uint8_t FREE_SQUARE = 120;
@@ -44,7 +46,7 @@ struct PlyState {
     uint8_t pieceCount[2];   // pieces on the board, king included
 };
 
-// Picker phases (see the picker for what each hands out).
+// Picker phases, stored in MoveList::phase; getNextMove is a switch over them.
 enum MGPhase : uint32_t {
     PHASE_START = 0,
     PHASE_WINNING_CAPTURES = 1,
@@ -57,23 +59,32 @@ enum MGPhase : uint32_t {
 };
 
 // Per-ply move list, picker state and undo information. Make writes movePlayed, capturedSlot and
-// promoPrev of the ply it leaves, and pawnSummary and inCheck of the ply it enters.
+// promoPrev of the ply it leaves, and pawnSummary and inCheck of the ply it enters; the picker
+// owns the rest between prepareMoves and the NO_MOVE that ends the ply's list.
+// Picker invariants: nextIndex, runEnd and captureEnd never pass count, nor count MAX_MOVES;
+// moves[0..captureEnd) are the captures, promotions and e.p. captures sorted by score (in check:
+// the whole evasion list), moves[captureEnd..count) the quiet moves with their history counters
+// in sortKeys.
 struct MoveList {
     PawnFileSummary pawnSummary;
     uint8_t inCheck;
     Move movePlayed;
     uint8_t capturedSlot;
     struct PieceEntry* promoPrev;
-    uint8_t capturesOnly;
-    uint32_t phase;
-    int16_t nextIndex, runEnd, count, captureEnd, picksLeft;
-    Move hashMove;
-    Move killer;
+    uint8_t capturesOnly;    // captures, promotions and e.p. only (no quiet moves, no killer)
+    uint32_t phase;          // MGPhase
+    int16_t nextIndex;       // next entry to hand out
+    int16_t runEnd;          // entries before it are handed out in order without a phase step
+    int16_t count;           // entries generated
+    int16_t captureEnd;      // end of the capture part (or of the evasion list)
+    int16_t picksLeft;       // best-first history picks left among the quiet moves
+    Move hashMove;           // skipped: the search has tried it already
+    Move killer;             // offered after the winning captures; NO_MOVE when none
     int16_t evasionCount, goodEvasions, neutralEvasions;
-    uint16_t kingEvasions;
+    uint16_t kingEvasions;   // king moves out of check (quiet ones counted even when not listed)
     Move moves[MAX_MOVES];
-    int16_t scores[MAX_MOVES];
-    uint32_t sortKeys[MAX_MOVES];
+    int16_t scores[MAX_MOVES];     // exchange value or evasion score; 0 for quiet moves
+    uint32_t sortKeys[MAX_MOVES];  // history counter of each quiet move
     uint16_t checkCount;
     Move checks[MAX_CHECKS];
 };
@@ -111,6 +122,38 @@ public:
     int slotOf(const PieceEntry* e) const { return static_cast<int>(e - pieces); }
     static uint16_t slotBit(int slot) { return static_cast<uint16_t>(1u << (slot & 15)); }
 
+    // The square where a walk from sq by step ends: the first one that is off the board or
+    // occupied (sq itself is not looked at).
+    int walkEnd(int sq, int step) const {
+        int t = sq + step;
+        while (onBoard(t) && pieceAt[t] == EMPTY) t += step;
+        return t;
+    }
+
+    // ---- Attack queries (read-only; from the attack masks, typeMask and the step tables) ----
+    bool pinnedByBlack(int sq, int kingSq) const;  // the piece on sq shields kingSq from a Black slider
+    bool pinnedByWhite(int sq, int kingSq) const;
+    bool blackSliderAlong(int sq, int step) const;  // first piece from sq by step: a Black slider aiming back
+    bool whiteSliderAlong(int sq, int step) const;
+    bool givesCheck(Move m) const;            // the moved piece would attack the other king from `to`
+    bool givesDiscoveredCheck(Move m) const;  // leaving `from` would uncover a slider of the mover
+    bool moveIsLegal(Move m) const;           // pseudo-legal move keeps the king safe; not in check only
+    Score see(Move m) const;                  // static exchange value of the move on `to`
+    Score seeOfSquare(int sq) const;          // what the piece on sq loses in the exchange (0 or less)
+    bool isStalemate() const;
+    bool fewMoves(int colour) const;          // at most a few mobile units: near zugzwang or stalemate
+
+    // ---- Move picker ----
+    // Starts the ply's list; in check the complete legal evasion list is built at once.
+    void prepareMoves(bool capturesOnly);
+    // The next move, or NO_MOVE when the list is exhausted; `score` gets the picker's score
+    // (exchange value, evasion score, 30000 for the killer, 0 for a quiet move).
+    Move getNextMove(Score& score);
+    Move getNextMove();
+    bool isLegal(Move m) const;               // pseudo-legality of a move from outside the generator
+    void addHistory(Move m, int depth);       // depth in whole plies
+    void ageHistory();
+
     // ---- Data, read directly by search and evaluation ----
     uint8_t squares[128];
     uint8_t* pieceAt;            // squares, indexed by square: piece codes
@@ -138,6 +181,13 @@ public:
     uint16_t* attacksBy(int colour) const { return *attacksOf[colour]; }
 
 private:
+    // Picker stages and generators (the move lists of the current ply).
+    void generateCaptures();
+    void sortCaptures();
+    void generateQuiets();
+    Move pickBestQuiet();
+    void generateEvasions();
+
     void buildDerivedState();
     void buildPieceLists();
     void buildAttacks();

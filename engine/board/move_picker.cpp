@@ -1,0 +1,139 @@
+// The staged picker. Moves are generated only when the stage before them is used up, so a cutoff
+// on a capture or on the killer never pays for quiet-move generation, and quiet moves are never
+// fully sorted: a few best-first picks by history, then generation order.
+#include <cstdio>
+
+#include "engine/board/move_list_ops.h"
+
+namespace varnek {
+
+namespace {
+
+constexpr int BEST_QUIET_PICKS = 5;
+constexpr Score KILLER_SCORE = 30000;
+
+}  // namespace
+
+void CVBoard::prepareMoves(bool capturesOnly) {
+    MoveList* l = list;
+    l->capturesOnly = capturesOnly;
+    l->phase = PHASE_START;
+    l->nextIndex = l->runEnd = l->count = 0;
+    l->hashMove = NO_MOVE;
+    if (l->inCheck) generateEvasions();
+}
+
+// Winning captures (score above zero) form the first run; even and losing ones come after the
+// killer.
+void CVBoard::sortCaptures() {
+    MoveList* l = list;
+    sortByScore(l, 0, l->count);
+    l->captureEnd = l->count;
+    int16_t run = 0;
+    while (run < l->count && l->scores[run] > 0) ++run;
+    l->runEnd = run;
+}
+
+// Brings the quiet move with the largest history counter (the first one on a tie) to nextIndex
+// and hands it out. When that counter is 0, every move left has 0 and each further pick would
+// take the move at nextIndex: the picks end and the rest goes out in order, as it would anyway.
+Move CVBoard::pickBestQuiet() {
+    MoveList* l = list;
+    uint32_t* keys = l->sortKeys;
+    const int first = l->nextIndex, end = l->count;
+    int best = first;
+    uint32_t bestKey = keys[first];
+    for (int i = first + 1; i < end; ++i)
+        if (keys[i] > bestKey) {
+            bestKey = keys[i];
+            best = i;
+        }
+    const Move m = l->moves[best];
+    l->moves[best] = l->moves[first];
+    keys[best] = keys[first];
+    l->nextIndex = static_cast<int16_t>(first + 1);
+    if (bestKey == 0) l->picksLeft = 0;
+    return m;
+}
+
+Move CVBoard::getNextMove() {
+    Score unused;
+    return getNextMove(unused);
+}
+
+Move CVBoard::getNextMove(Score& score) {
+    MoveList* l = list;
+    for (;;) {
+        Move m;
+        if (l->nextIndex < l->runEnd) {
+            // 1. A run of prepared moves is being handed out.
+            m = l->moves[l->nextIndex];
+            score = l->scores[l->nextIndex];
+            ++l->nextIndex;
+        } else {
+            // 2. The run is used up: the phase says what comes next.
+            switch (l->phase) {
+                case PHASE_START:
+                    // In check the evasion list was the only run.
+                    if (l->inCheck) {
+                        l->phase = PHASE_DONE;
+                        return NO_MOVE;
+                    }
+                    generateCaptures();
+                    sortCaptures();
+                    l->phase = PHASE_WINNING_CAPTURES;
+                    continue;
+                case PHASE_WINNING_CAPTURES:
+                    if (!l->capturesOnly && onBoard(l->killer.from) && l->killer != l->hashMove && isLegal(l->killer)) {
+                        l->phase = PHASE_KILLER;
+                        score = KILLER_SCORE;
+                        return l->killer;
+                    }
+                    [[fallthrough]];
+                case PHASE_KILLER:
+                    l->phase = PHASE_OTHER_CAPTURES;
+                    l->runEnd = l->captureEnd;
+                    continue;
+                case PHASE_OTHER_CAPTURES:
+                    l->phase = PHASE_QUIETS_PENDING;
+                    continue;
+                case PHASE_QUIETS_PENDING:
+                    if (l->capturesOnly) {
+                        l->phase = PHASE_DONE;
+                        return NO_MOVE;
+                    }
+                    l->phase = PHASE_BEST_QUIETS;
+                    l->picksLeft = BEST_QUIET_PICKS;
+                    generateQuiets();
+                    continue;
+                case PHASE_BEST_QUIETS:
+                    if (l->picksLeft > 0 && l->nextIndex < l->count) {
+                        --l->picksLeft;
+                        m = pickBestQuiet();
+                        score = 0;
+                        break;
+                    }
+                    l->phase = PHASE_REMAINING_QUIETS;
+                    l->runEnd = l->count;
+                    continue;
+                case PHASE_REMAINING_QUIETS:
+                    l->phase = PHASE_DONE;
+                    return NO_MOVE;
+                default:
+                    // Only a caller that goes on after NO_MOVE gets here; it keeps getting NO_MOVE.
+                    std::fprintf(stderr, "CVBoard::getNextMove: bad MGPhase %u\n", static_cast<unsigned>(l->phase));
+                    l->phase = PHASE_DONE;
+                    return NO_MOVE;
+            }
+        }
+        // 3. Filter: the hash move was searched already, and the killer is handed out once.
+        if (m == l->hashMove) continue;
+        if (m == l->killer) {
+            if (l->phase >= PHASE_KILLER) continue;
+            l->killer = NO_MOVE;
+        }
+        return m;
+    }
+}
+
+}  // namespace varnek
