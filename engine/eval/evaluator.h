@@ -66,6 +66,25 @@ using PawnCache = CacheTable<PawnInfo>;
 using KingPawnCache = CacheTable<KingPawnInfo>;
 using MaterialCache = CacheTable<MaterialInfo>;
 
+// What one evaluation did, term by term, for the eval command (filled only when asked for).
+struct EvalTrace {
+    bool fromCache = false;      // the final-score cache answered
+    bool drawnMaterial = false;  // no side can win with this material
+    bool fewPiecesStalemate = false;
+    bool drawnEndgame = false;   // the recognizer ended the evaluation with 0
+    bool pawnEndingDrawn = false;
+    bool pawnEnding = false;     // the pure pawn-ending formula was used
+    int base = 0;                // pawn structure plus the king's square values
+    int passedPawns = 0, weakPawns = 0, knights = 0, bishops = 0, rooks = 0, queens = 0;
+    int king = 0, development = 0, centre = 0;
+    int pawnEndingValue = 0;
+    bool whiteCannotWin = false, blackCannotWin = false;
+    int drawScore = 0;
+    int beforeDrawFlags = 0, afterDrawFlags = 0;
+    int bishopFactorPercent = 100;  // opposite-coloured bishops scaling, 100 when not applied
+    int cachedScore = 0;            // before the fifty-move fade
+};
+
 class Evaluator {
 public:
     explicit Evaluator(CVBoard* board);
@@ -118,6 +137,21 @@ public:
     std::unique_ptr<EvalCache> evalCache;
     std::unique_ptr<MaterialCache> materialCache;
     std::unique_ptr<KingPawnCache> kingPawnCache;
+    EvalTrace* trace = nullptr;  // set by the eval command only
+
+private:
+    void loadRecords();
+    int sumOfTerms();
+    int16_t storeFinal(int16_t score);
+    int16_t fiftyMoveFade(int16_t score) const;
+    int16_t oppositeBishopsScale(int16_t score);
 };
+
+// The evaluation from the side to move's view, as the search wants it: Black's window is
+// mirrored and the result negated.
+inline int16_t evaluateForSideToMove(Evaluator& ev, int alpha, int beta) {
+    if (ev.board->sideToMove == WHITE) return ev.evaluate(alpha, beta);
+    return static_cast<int16_t>(-ev.evaluate(-beta, -alpha));
+}
 
 }  // namespace varnek

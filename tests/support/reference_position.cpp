@@ -251,4 +251,33 @@ std::string RefPosition::moveText(const RefMove& m) const {
     return t;
 }
 
+std::string RefPosition::fen() const {
+    std::string text;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = board[sq(file, rank)];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty) text += static_cast<char>('0' + empty);
+            empty = 0;
+            text += c;
+        }
+        if (empty) text += static_cast<char>('0' + empty);
+        if (rank) text += '/';
+    }
+    text += side == 0 ? " w " : " b ";
+    std::string rights;
+    if (castling & 1) rights += 'K';
+    if (castling & 2) rights += 'Q';
+    if (castling & 4) rights += 'k';
+    if (castling & 8) rights += 'q';
+    text += rights.empty() ? "-" : rights;
+    text += ' ';
+    text += ep < 0 ? "-" : std::string{char('a' + ep / 8), char('1' + ep % 8)};
+    return text + " 0 1";
+}
+
 }  // namespace varnek::test

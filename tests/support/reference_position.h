@@ -41,6 +41,8 @@ public:
 
     char at(int s) const { return board[s]; }
     std::string moveText(const RefMove& m) const;
+    // The position as FEN text (clocks 0 and 1).
+    std::string fen() const;
 
     char board[64];    // '.' or a piece letter, index file * 8 + rank
     int side = 0;      // 0 White, 1 Black

@@ -1,30 +1,14 @@
 // The perft tool as a user runs it: divide output, the speed line, and refusal of bad input.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+
+#include "tests/support/tool_run.h"
 
 namespace varnek::test {
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string output;  // stdout and stderr together
-};
-
-ToolRun runPerft(const std::string& arguments) {
-    const std::string command = std::string(VARNEK_TOOLS_DIR) + "/varnek_perft " + arguments + " 2>&1";
-    ToolRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ToolRun runPerft(const std::string& arguments) { return runTool("varnek_perft", arguments); }
 
 TEST(PerftTool, PrintsTheDivideFormat) {
     const ToolRun run = runPerft("2");

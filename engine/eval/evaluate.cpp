@@ -1,0 +1,187 @@
+// The evaluation driver: records from their caches, the endgame recognizer, the terms in their
+// fixed order, the draw flags, opposite-bishop scaling, the final-score cache and the fade.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/eval/endgame_recognizers.h"
+#include "engine/eval/eval_caches.h"
+#include "engine/eval/evaluator.h"
+
+namespace varnek {
+
+namespace {
+
+constexpr int KING_SAFETY_PHASE = 3;  // king safety counts above this phase
+constexpr int MIDDLEGAME_PHASE = 6;   // development and middlegame king squares from here on
+constexpr int KING_MOBILITY_UNITS = 8;
+constexpr int OPPOSITE_BISHOP_BALANCE = 400;
+constexpr int OPPOSITE_BISHOP_CLOSE = 200;
+constexpr int FADE_START = 80;
+constexpr int FIFTY_MOVES = 100;
+
+// Percent kept with opposite-coloured bishops, by the stronger side's pieces (king included,
+// 2..5): when the balance is beyond +-200, and when it is within.
+constexpr int bishopFactorWide[6] = {0, 0, 60, 80, 90, 95};
+constexpr int bishopFactorClose[6] = {0, 0, 45, 65, 80, 90};
+
+bool isPawnEnding(int endgameType) { return endgameType >= 5 && endgameType <= 7; }
+
+}  // namespace
+
+int16_t Evaluator::storeFinal(int16_t score) {
+    if (evalCache) evalCache->store(board->state->hashKey, EvalScore{score});
+    return score;
+}
+
+// The fifty-move rule draws near: the score shrinks linearly over the last twenty plies.
+int16_t Evaluator::fiftyMoveFade(int16_t score) const {
+    const int clock = board->state->halfmoveClock;
+    if (clock <= FADE_START) return score;
+    const int left = clock >= FIFTY_MOVES ? 0 : FIFTY_MOVES - clock;
+    return static_cast<int16_t>(left * score / (FIFTY_MOVES - FADE_START));
+}
+
+int16_t Evaluator::oppositeBishopsScale(int16_t score) {
+    const int balance = board->state->materialBalance;
+    if (!oppositeBishops || material.materialPhase >= MIDDLEGAME_PHASE || std::abs(balance) > OPPOSITE_BISHOP_BALANCE)
+        return score;
+    const PawnFileSummary& ps = board->list->pawnSummary;
+    const int white = board->state->pieceCount[WHITE] - ps.pawnCount[WHITE];
+    const int black = board->state->pieceCount[BLACK] - ps.pawnCount[BLACK];
+    int n = balance > 0 ? white : balance < 0 ? black : std::max(white, black);
+    n = n < 2 ? 2 : n > 5 ? 5 : n;
+    const int percent = std::abs(balance) > OPPOSITE_BISHOP_CLOSE ? bishopFactorWide[n] : bishopFactorClose[n];
+    if (trace) trace->bishopFactorPercent = percent;
+    return static_cast<int16_t>(score * percent / 100);
+}
+
+// The material, pawn and king-pawn records, each from its cache or computed and stored.
+void Evaluator::loadRecords() {
+    const PlyState* s = board->state;
+    if (!pawnCache || !pawnCache->probe(s->pawnKey, pawns)) {
+        evalPawnStructure(pawns);
+        if (pawnCache) pawnCache->store(s->pawnKey, pawns);
+    }
+    if (!kingPawnCache || !kingPawnCache->probe(s->pawnKingKey, kingPawns)) {
+        evalKingsAndPawns(kingPawns);
+        if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
+    }
+}
+
+// Every term of a position that is not a pure pawn ending, in the order their side effects need:
+// bishops before the scaling, rooks and queens before king safety.
+int Evaluator::sumOfTerms() {
+    const int phase = material.materialPhase;
+    const int passed = evalPassedPawns();
+    const int weak = evalWeakPawns();
+    const int knights = evalKnights();
+    const int bishops = evalBishops();
+    const int rooks = evalRooks();
+    const int queens = evalQueens();
+    int king = 0;
+    if (phase > KING_SAFETY_PHASE)
+        king = 2 * evalKingSafety();
+    else if (material.pieceUnits[WHITE] > KING_MOBILITY_UNITS || material.pieceUnits[BLACK] > KING_MOBILITY_UNITS)
+        king = evalKingMobility();
+    const int development = phase >= MIDDLEGAME_PHASE ? evalDevelopment() : 0;
+    const int centre = evalCentre();
+    if (trace) {
+        trace->passedPawns = passed;
+        trace->weakPawns = weak;
+        trace->knights = knights;
+        trace->bishops = bishops;
+        trace->rooks = rooks;
+        trace->queens = queens;
+        trace->king = king;
+        trace->development = development;
+        trace->centre = centre;
+    }
+    return passed + weak + knights + bishops + rooks + queens + king + development + centre;
+}
+
+int16_t Evaluator::evaluate(int, int, int16_t& out) {
+    // 1. Per-evaluation state.
+    oppositeBishops = 0;
+    kingAttack[WHITE] = kingAttack[BLACK] = 0;
+    kingSq[WHITE] = board->kingSquare[WHITE];
+    kingSq[BLACK] = board->kingSquare[BLACK];
+
+    // 2. A known position costs one probe; only the fade depends on the clock.
+    EvalScore cached;
+    if (evalCache && evalCache->probe(board->state->hashKey, cached)) {
+        if (trace) {
+            trace->fromCache = true;
+            trace->cachedScore = cached.score;
+        }
+        return out = fiftyMoveFade(cached.score);
+    }
+
+    // 3.-4. Material, and the draws that need nothing else.
+    const uint64_t materialKey = materialCacheKey(board->state->materialKey);
+    if (!materialCache || !materialCache->probe(materialKey, material)) {
+        evalMaterial(material);
+        if (materialCache) materialCache->store(materialKey, material);
+    }
+    if (material.flags & DRAWN_MATERIAL) {
+        if (trace) trace->drawnMaterial = true;
+        return out = storeFinal(0);
+    }
+    if ((material.flags & FEW_PIECES) && board->isStalemate()) {
+        if (trace) trace->fewPiecesStalemate = true;
+        return out = storeFinal(0);
+    }
+
+    // 5.-6. Pawn and king-pawn records; the king's squares by phase.
+    loadRecords();
+    const int base = pawns.score + (material.materialPhase < MIDDLEGAME_PHASE ? kingPawns.kingEndgame : kingPawns.kingMiddlegame);
+    if (trace) trace->base = base;
+
+    // 7. The endgame recognizer.
+    const EndgameVerdict verdict = recognizeEndgame(*this);
+    if (trace) {
+        trace->whiteCannotWin = verdict.whiteCannotWin;
+        trace->blackCannotWin = verdict.blackCannotWin;
+        trace->drawScore = verdict.drawScore;
+    }
+    if (verdict.drawnAtOnce) {
+        if (trace) trace->drawnEndgame = true;
+        return out = storeFinal(0);
+    }
+
+    // 8. The terms; pure pawn endings have their own formula.
+    int16_t score;
+    if (isPawnEnding(material.endgameType)) {
+        if (trace) {
+            trace->pawnEnding = true;
+            trace->pawnEndingValue = kingPawns.pawnEnding;
+        }
+        if (kingPawns.pawnEnding == PAWN_ENDING_DRAW) {
+            if (trace) trace->pawnEndingDrawn = true;
+            score = 0;
+        } else {
+            const int weak = evalWeakPawns();
+            if (trace) trace->weakPawns = weak;
+            score = static_cast<int16_t>(material.score + kingPawns.pawnEnding + weak + base);
+        }
+    } else {
+        score = static_cast<int16_t>(material.score + base + sumOfTerms());
+    }
+
+    // 9. A side that cannot win is held to the draw score.
+    if (trace) trace->beforeDrawFlags = score;
+    if (verdict.whiteCannotWin && verdict.blackCannotWin)
+        score = 0;
+    else if (verdict.whiteCannotWin && score > 0)
+        score = static_cast<int16_t>(-verdict.drawScore);
+    else if (verdict.blackCannotWin && score < 0)
+        score = static_cast<int16_t>(verdict.drawScore);
+    if (trace) trace->afterDrawFlags = score;
+
+    // 10.-12. Opposite bishops, the cache, and the fifty-move fade (not cached).
+    score = oppositeBishopsScale(score);
+    storeFinal(score);
+    if (trace) trace->cachedScore = score;
+    return out = fiftyMoveFade(score);
+}
+
+}  // namespace varnek

@@ -1,0 +1,101 @@
+// Knights and bishops: square values, outposts in the enemy's holes, trapped pieces, the bishop
+// pair, bad bishops, and whether the bishops are of opposite colours.
+#include "engine/eval/eval_tables.h"
+#include "engine/eval/evaluator.h"
+#include "engine/eval/piece_tables.h"
+
+namespace varnek {
+
+using namespace piece_terms;
+
+namespace {
+
+constexpr int TRAPPED_IN_CORNER = 130;
+constexpr int BISHOP_HEMMED_IN = 50;
+constexpr int BISHOP_PAIR = 11;
+constexpr int PAWN_ON_BISHOP_COLOUR = 3;
+
+int sq(int file, int rank) { return makeSquare(file, rank); }
+
+// Bits: 1 = a bishop on a light square, 2 = on a dark square.
+int bishopColours(const CVBoard& b, int colour) {
+    int colours = 0;
+    for (uint16_t m = b.typeMask[colour == WHITE ? WB : BB]; m; m &= m - 1)
+        colours |= squareColour[b.pieces[lowBit16[m] + 16 * colour].square] ? 2 : 1;
+    return colours;
+}
+
+}  // namespace
+
+int16_t Evaluator::evalKnights() {
+    const CVBoard& b = *board;
+    const int phase = material.materialPhase;
+    int sum = 0;
+    for (uint16_t m = b.typeMask[WN]; m; m &= m - 1) {
+        const int s = b.pieces[lowBit16[m]].square;
+        sum += squareValue(knightSquareValue, s);
+        if (pawns.holesB & squareBit[s]) sum += phase;
+        if ((s == sq(0, 7) && b.pieceAt[sq(0, 6)] == BP) || (s == sq(7, 7) && b.pieceAt[sq(7, 6)] == BP))
+            sum -= TRAPPED_IN_CORNER;
+    }
+    for (uint16_t m = b.typeMask[BN]; m; m &= m - 1) {
+        const int s = b.pieces[lowBit16[m] + 16].square;
+        sum -= squareValue(knightSquareValue, s);
+        if (pawns.holesW & squareBit[s]) sum -= phase;
+        if ((s == sq(0, 0) && b.pieceAt[sq(0, 1)] == WP) || (s == sq(7, 0) && b.pieceAt[sq(7, 1)] == WP))
+            sum += TRAPPED_IN_CORNER;
+    }
+    return static_cast<int16_t>(sum);
+}
+
+int16_t Evaluator::evalBishops() {
+    CVBoard& b = *board;
+    const int phase = material.materialPhase;
+    int sum = 0;
+
+    // 1. Square values, outposts and trapped bishops.
+    for (uint16_t m = b.typeMask[WB]; m; m &= m - 1) {
+        const int s = b.pieces[lowBit16[m]].square;
+        sum += squareValue(bishopSquareValue, s);
+        if (pawns.holesB & squareBit[s]) sum += phase / 2;
+        if ((s == sq(0, 6) && b.pieceAt[sq(1, 5)] == BP && b.seeOfSquare(sq(1, 5)) == 0) ||
+            (s == sq(7, 6) && b.pieceAt[sq(6, 5)] == BP && b.seeOfSquare(sq(6, 5)) == 0))
+            sum -= TRAPPED_IN_CORNER;
+        if ((s == sq(7, 0) && b.pieceAt[sq(5, 2)] == BP) || (s == sq(0, 0) && b.pieceAt[sq(2, 2)] == BP))
+            sum -= BISHOP_HEMMED_IN;
+    }
+    for (uint16_t m = b.typeMask[BB]; m; m &= m - 1) {
+        const int s = b.pieces[lowBit16[m] + 16].square;
+        sum -= squareValue(bishopSquareValue, s);
+        if (pawns.holesW & squareBit[s]) sum -= phase / 2;
+        if ((s == sq(0, 1) && b.pieceAt[sq(1, 2)] == WP && b.seeOfSquare(sq(1, 2)) == 0) ||
+            (s == sq(7, 1) && b.pieceAt[sq(6, 2)] == WP && b.seeOfSquare(sq(6, 2)) == 0))
+            sum += TRAPPED_IN_CORNER;
+        if ((s == sq(7, 7) && b.pieceAt[sq(5, 5)] == WP) || (s == sq(0, 7) && b.pieceAt[sq(2, 5)] == WP))
+            sum += BISHOP_HEMMED_IN;
+    }
+
+    // 2. The pair.
+    const int white = bishopColours(b, WHITE), black = bishopColours(b, BLACK);
+    if (white == 3) sum += BISHOP_PAIR;
+    if (black == 3) sum -= BISHOP_PAIR;
+
+    // 3. Opposite colours: each side's bishops on one colour, and the colours differ.
+    oppositeBishops = (white == 1 && black == 2) || (white == 2 && black == 1);
+
+    // 4. Bad bishops: own pawns on the bishop's colour, when the enemy has no bishop of the
+    //    other colour to contest the remaining squares. pawnColours: W light, W dark, B light, B dark.
+    if ((white == 1 || white == 2) && !(black & (3 - white)))
+        sum -= materialScale[material.pieceUnits[WHITE]] * pawns.pawnColours[white == 1 ? 0 : 1] / 2;
+    if ((black == 1 || black == 2) && !(white & (3 - black)))
+        sum += materialScale[material.pieceUnits[BLACK]] * pawns.pawnColours[black == 1 ? 2 : 3] / 2;
+
+    // 5. In the bare endgame, enemy pawns fixed on the bishops' colour are targets.
+    if (phase == 1) {
+        if (white == 1 || white == 2) sum += PAWN_ON_BISHOP_COLOUR * pawns.pawnColours[white == 1 ? 2 : 3];
+        if (black == 1 || black == 2) sum -= PAWN_ON_BISHOP_COLOUR * pawns.pawnColours[black == 1 ? 0 : 1];
+    }
+    return static_cast<int16_t>(sum);
+}
+
+}  // namespace varnek

@@ -1,0 +1,111 @@
+// Passed pawns on the actual board and the pressure on weak pawns.
+#include "engine/eval/evaluator.h"
+#include "engine/eval/piece_tables.h"
+
+namespace varnek {
+
+using namespace piece_terms;
+
+namespace {
+
+constexpr int EN_PRISE_PASSER = 25;
+constexpr int PASSER_RANK_STEP = 3;
+constexpr int FREE_PATH_STEP = 3;
+constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange value
+
+inline int attackers(const uint16_t* mask, int sq) { return popCount16[mask[sq]]; }
+
+// A passed pawn's worth from its square, its blocker and its path, for the pawn of `colour`
+// on s; returned from that colour's view (positive is good for it).
+int passerBonus(CVBoard& b, int colour, int s) {
+    const int forward = colour == WHITE ? 1 : -1;
+    const int relativeRank = colour == WHITE ? rankOf(s) : 7 - rankOf(s);
+    const uint16_t* own = b.attacksBy(colour);
+    const uint16_t* enemy = b.attacksBy(colour ^ 1);
+    int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * relativeRank : -EN_PRISE_PASSER;
+
+    const int front = s + forward;
+    const int blocker = b.pieceAt[front];
+    if (blocker != EMPTY && colourOf(blocker) != colour) {
+        return bonus - blockerPenalty[typeOf(blocker)];
+    }
+    if (relativeRank == 6 && blocker == EMPTY) {
+        const uint8_t queen = colour == WHITE ? WQ : BQ;
+        int gain = b.see(Move{uint8_t(s), queen, uint8_t(front), uint8_t(PROMOTION | EMPTY)});
+        return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;
+    }
+    // Walk the path: each square the pawn could safely reach adds a little, an own piece ends it.
+    for (int t = front; onBoard(t); t += forward) {
+        const int code = b.pieceAt[t];
+        if (code != EMPTY) {
+            if (colourOf(code) == colour) bonus += FREE_PATH_STEP;
+            break;
+        }
+        if (attackers(own, t) < attackers(enemy, t)) break;
+        bonus += FREE_PATH_STEP;
+    }
+    return bonus;
+}
+
+// One colour's part of evalPassedPawns, from White's view.
+int passedPawnsOf(CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp, const MaterialInfo& m, int colour) {
+    const uint64_t passed = colour == WHITE ? pawns.passedW : pawns.passedB;
+    if (!passed) return 0;
+    const uint8_t pawnCode = colour == WHITE ? WP : BP;
+    int sum = 0;
+    for (const PieceEntry* e = b.firstPiece[colour]; e && e->code == pawnCode; e = e->next)
+        if (passed & squareBit[e->square]) sum += passerBonus(b, colour, e->square);
+    const int sign = colour == WHITE ? 1 : -1;
+    sum = (colour == WHITE ? kp.passedValueW : kp.passedValueB) + sign * sum;
+    const int scale = materialScale[m.pieceUnits[colour ^ 1]];
+    return static_cast<int16_t>(scale * sum) / 10;
+}
+
+}  // namespace
+
+int16_t Evaluator::evalPassedPawns() {
+    int white = passedPawnsOf(*board, pawns, kingPawns, material, WHITE);
+    int black = passedPawnsOf(*board, pawns, kingPawns, material, BLACK);
+    return static_cast<int16_t>(white + black);
+}
+
+// Weak pawns pay by how outnumbered they are; more when an enemy pawn controls the hole in front
+// of a pawn on a file without enemy pawns, and again when heavy pieces can attack it.
+int16_t Evaluator::evalWeakPawns() {
+    const CVBoard& b = *board;
+    int sum = 0;
+    for (int colour = 0; colour < 2; ++colour) {
+        const int enemy = colour ^ 1;
+        const uint64_t weak = colour == WHITE ? pawns.weakW : pawns.weakB;
+        if (!weak) continue;
+        const uint8_t pawnCode = colour == WHITE ? WP : BP;
+        const uint8_t enemyPawn = pawnCode ^ 8;
+        const uint8_t enemyRook = colour == WHITE ? BR : WR;
+        const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[colour == WHITE ? BQ : WQ];
+        const uint64_t holes = colour == WHITE ? pawns.holesW : pawns.holesB;
+        const int forward = colour == WHITE ? 1 : -1;
+        const int noEnemyPawnFlag = colour == WHITE ? 2 : 1;
+        int side = 0;
+        for (const PieceEntry* e = b.firstPiece[colour]; e && e->code == pawnCode; e = e->next) {
+            const int s = e->square;
+            if (!(weak & squareBit[s])) continue;
+            int v = -weakPawnPenalty(attackers(b.attacksBy(enemy), s) - attackers(b.attacksBy(colour), s));
+            const int front = s + forward;
+            // Enemy pawns that attack the square in front: two ranks ahead, one file aside.
+            const int left = s - 16 + 2 * forward, right = s + 16 + 2 * forward;
+            const bool enemyPawnGuardsFront = (onBoard(left) && b.pieceAt[left] == enemyPawn) ||
+                                              (onBoard(right) && b.pieceAt[right] == enemyPawn);
+            if ((kingPawns.fileFlags[fileOf(s)] & noEnemyPawnFlag) && (holes & squareBit[front]) &&
+                enemyPawnGuardsFront) {
+                v -= 7;
+                v -= 2 * popCount16[enemyHeavy];
+                if (b.attacksBy(enemy)[s] & enemyHeavy) v -= b.pieceAt[front] == enemyRook ? 15 : 7;
+            }
+            side += v;
+        }
+        sum += colour == WHITE ? side : -side;
+    }
+    return static_cast<int16_t>(sum);
+}
+
+}  // namespace varnek

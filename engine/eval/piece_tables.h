@@ -1,0 +1,59 @@
+// Weights of the piece, passed-pawn and king terms.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/board/types.h"
+#include "engine/eval/eval_tables.h"
+
+namespace varnek::piece_terms {
+
+// Indexed by a side's pieceUnits (0..31): a factor read as tenths where a term divides by 10.
+inline constexpr int8_t materialScale[32] = {16, 16, 16, 16, 15, 14, 13, 12, 12, 11, 11, 11, 11, 10, 10, 10,
+                                             10, 10, 9,  9,  9,  9,  9,  8,  8,  8,  8,  8,  8,  8,  7,  7};
+
+// Indexed by piece type (king, bishop, knight, rook, pawn, queen): cost of blocking a passed pawn.
+inline constexpr int8_t blockerPenalty[6] = {0, 7, 8, 5, 0, 3};
+
+// Indexed by attackers - defenders + 16 (-16..15).
+inline constexpr int8_t weakPawnPenalty(int d) {
+    if (d <= 0) return 5;
+    constexpr int8_t byExcess[5] = {5, 10, 18, 25, 31};
+    return d >= 5 ? 34 : byExcess[d];
+}
+
+// Indexed by king pressure; pressures past the end count as the last entry.
+inline constexpr int16_t kingAttackPenaltyTable[35] = {0,   10,  25,  48,  70,  105, 150, 200, 270,
+                                                       350, 430, 510, 590, 670, 720, 750, 750, 750,
+                                                       750, 750, 750, 750, 750, 750, 750, 750, 750,
+                                                       750, 750, 750, 750, 750, 750, 750, 750};
+inline constexpr int kingAttackPenalty(int pressure) {
+    return kingAttackPenaltyTable[pressure < 0 ? 0 : pressure > 34 ? 34 : pressure];
+}
+
+// Indexed by the number of free squares around a king (3 or more count as 3).
+inline constexpr int8_t kingFreedomPenaltyTable[4] = {80, 40, 20, 0};
+inline constexpr int kingFreedomPenalty(int free) { return kingFreedomPenaltyTable[free > 3 ? 3 : free]; }
+
+// Indexed by materialPhase 1..5 (entry 0 unused).
+inline constexpr int8_t centreDivisor[6] = {0, 20, 18, 16, 14, 12};
+
+// Square tables as the board is seen from White (rank 8 first, files a..h); knights and bishops
+// are symmetric between the ranks, Black's rooks read White's table at the mirrored square.
+inline constexpr SquareTable knightSquareValue = {{
+    {-20, -10, -10, -10, -10, -10, -10, -20}, {-5, 0, 2, 2, 2, 2, 0, -5}, {0, 3, 8, 6, 6, 8, 3, 0},
+    {2, 6, 8, 8, 8, 8, 6, 2},                 {2, 6, 8, 8, 8, 8, 6, 2},  {0, 3, 8, 6, 6, 8, 3, 0},
+    {-5, 0, 2, 2, 2, 2, 0, -5},               {-20, -10, -10, -10, -10, -10, -10, -20},
+}};
+inline constexpr SquareTable bishopSquareValue = {{
+    {-20, -10, -10, -10, -10, -10, -10, -20}, {-5, 7, 2, 2, 2, 2, 7, -5}, {2, 5, 7, 7, 7, 7, 5, 2},
+    {2, 8, 10, 10, 10, 10, 8, 2},             {2, 8, 10, 10, 10, 10, 8, 2}, {2, 5, 7, 7, 7, 7, 5, 2},
+    {-5, 7, 2, 2, 2, 2, 7, -5},               {-20, -10, -10, -10, -10, -10, -10, -20},
+}};
+inline constexpr SquareTable rookSquareValue = {{
+    {0, 0, 2, 4, 4, 2, 0, 0},     {-10, 0, 2, 4, 4, 2, 0, -10}, {-10, 0, 2, 4, 4, 2, 0, -10},
+    {-10, 0, 2, 4, 4, 2, 0, -10}, {0, 0, 2, 4, 4, 2, 0, 0},     {0, 0, 2, 4, 4, 2, 0, 0},
+    {0, 0, 2, 4, 4, 2, 0, 0},     {0, 0, 2, 4, 4, 2, 0, 0},
+}};
+
+}  // namespace varnek::piece_terms
