@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+#include "tests/support/fen_writer.h"
+
 namespace varnek::test {
 
 namespace {
@@ -38,22 +40,7 @@ std::string materialFen(const std::string& white, const std::string& black) {
     Grid grid(8, std::string(8, '.'));
     placeSide(grid, white, true);
     placeSide(grid, black, false);
-    std::string fen;
-    for (int row = 0; row < 8; ++row) {
-        int empty = 0;
-        for (char c : grid[row]) {
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty) fen += static_cast<char>('0' + empty);
-        if (row < 7) fen += '/';
-    }
-    return fen + " w - - 0 1";
+    return fenPlacement([&](int file, int rank) { return grid[7 - rank][file]; }) + " w - - 0 1";
 }
 
 }  // namespace varnek::test

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "tests/support/fen_writer.h"
+
 namespace varnek::test {
 
 std::string randomFen(std::mt19937& rng, const RandomMaterial& material) {
@@ -39,22 +41,8 @@ std::string randomFen(std::mt19937& rng, const RandomMaterial& material) {
     for (int n = pick(0, material.maxPieces); n > 0; --n)
         free(0, 7, static_cast<char>(std::tolower(kinds[pick(0, lastKind)])));
 
-    std::string fen;
-    for (int r = 7; r >= 0; --r) {
-        int empty = 0;
-        for (int f = 0; f < 8; ++f) {
-            if (board[r][f] == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += board[r][f];
-        }
-        if (empty) fen += static_cast<char>('0' + empty);
-        if (r) fen += '/';
-    }
-    return fen + (pick(0, 1) ? " w" : " b") + " KQkq - 0 1";
+    const std::string placement = fenPlacement([&](int file, int rank) { return board[rank][file]; });
+    return placement + (pick(0, 1) ? " w" : " b") + " KQkq - 0 1";
 }
 
 }  // namespace varnek::test

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/board/tables.h"
+#include "tests/support/fen_writer.h"
 
 namespace varnek::test {
 
@@ -252,22 +253,7 @@ std::string RefPosition::moveText(const RefMove& m) const {
 }
 
 std::string RefPosition::fen() const {
-    std::string text;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[sq(file, rank)];
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty) text += static_cast<char>('0' + empty);
-            empty = 0;
-            text += c;
-        }
-        if (empty) text += static_cast<char>('0' + empty);
-        if (rank) text += '/';
-    }
+    std::string text = fenPlacement([&](int file, int rank) { return board[sq(file, rank)]; });
     text += side == 0 ? " w " : " b ";
     std::string rights;
     if (castling & 1) rights += 'K';

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/board/move_text.h"
+#include "tests/support/fen_writer.h"
 #include "tests/support/position_samples.h"
 
 namespace varnek::test {
@@ -172,22 +173,7 @@ std::vector<RefPosition> sparsePositions(int count, unsigned seed) {
         const int men = static_cast<int>(rng() % 3), pieces = 1 + static_cast<int>(rng() % 4);
         for (int i = 0; i < men; ++i) place(ofColour(weak[rng() % (sizeof weak - 1)], side));
         for (int i = 0; i < pieces; ++i) place(ofColour(strong[rng() % (sizeof strong - 1)], side ^ 1));
-        std::string fen;
-        for (int r = 7; r >= 0; --r) {
-            int empty = 0;
-            for (int f = 0; f < 8; ++f) {
-                const char c = board[f * 8 + r];
-                if (c == '.') {
-                    ++empty;
-                    continue;
-                }
-                if (empty) fen += static_cast<char>('0' + empty);
-                empty = 0;
-                fen += c;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            if (r) fen += '/';
-        }
+        std::string fen = fenPlacement([&](int f, int r) { return board[f * 8 + r]; });
         fen += side ? " b - - 0 1" : " w - - 0 1";
         RefPosition p(fen);
         // The side not to move must not be in check.
