@@ -6,9 +6,7 @@
 
 namespace varnek::test {
 
-namespace {
-
-const char* const startingPoints[] = {
+const char* const richStartingPoints[RICH_STARTING_POINTS] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
@@ -20,8 +18,7 @@ const char* const startingPoints[] = {
     "2q1k3/8/8/2pP4/8/2K5/8/8 b - - 0 1",
 };
 
-// Captures, special moves and checks: what leads to pins, e.p. chances and double checks.
-bool isRare(const RefPosition& p, const RefMove& m) {
+bool isRareMove(const RefPosition& p, const RefMove& m) {
     const Move e = p.toEngineMove(m);
     const bool doubleStep = typeOf(e.piece) == PAWN && (e.to == e.from + 2 || e.to + 2 == e.from);
     if ((e.flags & (CASTLE | EN_PASSANT | PROMOTION | CAPTURE)) != 0 || doubleStep) return true;
@@ -30,14 +27,12 @@ bool isRare(const RefPosition& p, const RefMove& m) {
     return next.inCheck();
 }
 
-}  // namespace
-
 std::vector<RefPosition> samplePositions(int count, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<RefPosition> out;
     int start = 0;
     while (static_cast<int>(out.size()) < count) {
-        RefPosition p(startingPoints[start++ % std::size(startingPoints)]);
+        RefPosition p(richStartingPoints[start++ % RICH_STARTING_POINTS]);
         for (int ply = 0; ply < 40 && static_cast<int>(out.size()) < count; ++ply) {
             std::vector<RefMove> moves = p.legalMoves();
             if (moves.empty()) break;
@@ -45,7 +40,7 @@ std::vector<RefPosition> samplePositions(int count, unsigned seed) {
             if (p.inCheck() || rng() % 4 == 0) out.push_back(p);
             std::vector<RefMove> rare;
             for (const RefMove& m : moves)
-                if (isRare(p, m)) rare.push_back(m);
+                if (isRareMove(p, m)) rare.push_back(m);
             p.play(!rare.empty() && rng() % 3 == 0 ? rare[rng() % rare.size()] : moves[rng() % moves.size()]);
         }
     }

@@ -12,6 +12,13 @@
 
 namespace varnek::test {
 
+// Positions rich in checks, pins, en-passant chances, castling rights and promotions.
+inline constexpr int RICH_STARTING_POINTS = 9;
+extern const char* const richStartingPoints[RICH_STARTING_POINTS];
+
+// Captures, special moves and checks: what leads to pins, e.p. chances and double checks.
+bool isRareMove(const RefPosition& p, const RefMove& m);
+
 // `count` positions, each with at least one legal move, about a fifth of them in check.
 std::vector<RefPosition> samplePositions(int count, unsigned seed);
 

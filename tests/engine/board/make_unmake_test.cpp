@@ -8,6 +8,7 @@
 
 #include "engine/board/cv_board.h"
 #include "tests/support/board_snapshot.h"
+#include "tests/support/position_samples.h"
 #include "tests/support/reference_position.h"
 
 namespace varnek::test {
@@ -62,13 +63,10 @@ void count(Coverage& c, Move m, const CVBoard& after) {
 
 // Prefers the rarer kinds of move so that short walks still cover them.
 RefMove pickMove(const RefPosition& ref, const std::vector<RefMove>& moves, std::mt19937& rng) {
-    std::vector<RefMove> special;
-    for (const RefMove& m : moves) {
-        Move e = ref.toEngineMove(m);
-        bool doubleStep = typeOf(e.piece) == PAWN && (e.to == e.from + 2 || e.to + 2 == e.from);
-        if ((e.flags & (CASTLE | EN_PASSANT | PROMOTION | CAPTURE)) || doubleStep) special.push_back(m);
-    }
-    if (!special.empty() && rng() % 3 == 0) return special[rng() % special.size()];
+    std::vector<RefMove> rare;
+    for (const RefMove& m : moves)
+        if (isRareMove(ref, m)) rare.push_back(m);
+    if (!rare.empty() && rng() % 3 == 0) return rare[rng() % rare.size()];
     return moves[rng() % moves.size()];
 }
 
@@ -119,23 +117,15 @@ void walk(const std::string& fen, std::mt19937& rng, Coverage& coverage) {
     }
 }
 
-const char* const walkStarts[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
-    "r3k2r/8/8/8/3pPp2/8/8/R3K1RR b KQkq e3 0 1",
-    "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",
-};
+// Both sides promoting, on top of the sampler's rich starting points.
+const char* const promotionRace = "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1";
 
 TEST(MakeUnmake, RandomGamesMatchRecomputationAndReference) {
     std::mt19937 rng(20261215);
     Coverage coverage;
     for (int round = 0; round < 12; ++round)
-        for (const char* fen : walkStarts) {
-            walk(fen, rng, coverage);
+        for (int start = 0; start <= RICH_STARTING_POINTS; ++start) {
+            walk(start < RICH_STARTING_POINTS ? richStartingPoints[start] : promotionRace, rng, coverage);
             if (HasFatalFailure()) return;
         }
     // The walks must have exercised every kind of move, or the checks above prove little.

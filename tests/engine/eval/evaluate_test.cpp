@@ -101,6 +101,31 @@ TEST_F(Evaluate, OppositeBishopsScaleTowardADraw) {
     EXPECT_EQ(score, trace.afterDrawFlags * 80 / 100);
 }
 
+TEST_F(Evaluate, OppositeBishopFactorsByPiecesAndBalance) {
+    // White (dark bishop f2) against Black (light bishop f7), White ahead on pawns: one pawn
+    // (balance 100, close) or three (balance 300, beyond 200); n counts White's king and pieces.
+    struct Case {
+        const char* fen;
+        int n, percent;
+    } cases[] = {
+        {"4k3/5b1p/8/8/8/8/PP3B2/4K3 w - - 0 1", 2, 45},
+        {"4k3/5b1p/8/8/8/8/PPPP1B2/4K3 w - - 0 1", 2, 60},
+        {"4k1n1/5b1p/8/8/8/8/PP3B2/4K1N1 w - - 0 1", 3, 65},
+        {"4k1n1/5b1p/8/8/8/8/PPPP1B2/4K1N1 w - - 0 1", 3, 80},
+        {"1n2k1n1/5b1p/8/8/8/8/PP3B2/1N2K1N1 w - - 0 1", 4, 80},
+        {"1n2k1n1/5b1p/8/8/8/8/PPPP1B2/1N2K1N1 w - - 0 1", 4, 90},
+        {"1n2k1n1/5b1p/2n5/8/8/2N5/PP3B2/1N2K1N1 w - - 0 1", 5, 90},
+        {"1n2k1n1/5b1p/2n5/8/8/2N5/PPPP1B2/1N2K1N1 w - - 0 1", 5, 95},
+    };
+    for (const Case& c : cases) {
+        const int score = evaluate(c.fen);
+        ASSERT_EQ(position.eval.material.endgameType, 0) << c.fen;
+        ASSERT_EQ(position.board.state->pieceCount[WHITE] - position.board.list->pawnSummary.pawnCount[WHITE], c.n);
+        EXPECT_EQ(trace.bishopFactorPercent, c.percent) << c.fen;
+        EXPECT_EQ(score, trace.afterDrawFlags * c.percent / 100) << c.fen;
+    }
+}
+
 TEST_F(Evaluate, TheWindowDoesNotChangeTheResult) {
     const char* fens[] = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"};
