@@ -72,7 +72,7 @@ TEST(BoardSetup, CastlingRightsNeedTheirPieces) {
         const char* fen;
         int rights;
     } cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R6R w KQkq - 0 1", 4 | 8},              // White king not on e1
+        {"r3k2r/8/8/8/8/8/8/R2K3R w KQkq - 0 1", 4 | 8},            // White king not on e1
         {"r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1", 2 | 4 | 8},         // h1 rook missing
         {"4k3/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 1 | 2},              // Black rooks missing
         {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", 1 | 8},
