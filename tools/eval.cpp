@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/board/cv_board.h"
-#include "engine/board/position_board.h"
 #include "engine/board/position_check.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/kpk.h"
@@ -73,16 +72,12 @@ int main(int argc, char** argv) {
     // The FEN may come as one argument or as its fields in several.
     std::string fen = argc > 1 ? "" : START_FEN;
     for (int i = 1; i < argc; ++i) fen += std::string(i > 1 ? " " : "") + argv[i];
-    if (std::string error = checkPositionText(fen.c_str()); !error.empty()) {
+    buildKpkTable();
+    CVBoard board;
+    if (std::string error = loadCheckedPosition(board, fen.c_str()); !error.empty()) {
         std::fprintf(stderr, "varnek eval: bad position \"%s\": %s\n", fen.c_str(), error.c_str());
         return 2;
     }
-    buildGlobalTables();
-    buildKpkTable();
-    PositionBoard position;
-    position.setFen(fen.c_str());
-    CVBoard board;
-    board.setBoard(position.squares, position.sideToMove, position.castleRights, position.epSquare);
     // The engine counts the clock from its own game; here the text's half-move field is honoured
     // so that the fifty-move fade can be inspected.
     board.state->halfmoveClock = static_cast<uint16_t>(halfMoveField(fen));

@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "engine/board/cv_board.h"
-#include "engine/board/position_board.h"
+#include "engine/board/position_check.h"
 
 using namespace varnek;
 
 int main() {
-    PositionBoard position;
-    position.setFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     CVBoard board;
-    board.setBoard(position.squares, position.sideToMove, position.castleRights, position.epSquare);
+    loadCheckedPosition(board, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
 
     // From-to pairs of legal moves in that position: quiets and captures of several kinds.
     const char* texts[] = {"e5d7", "e5f7", "e5g6", "f3f6", "f3h3", "d5e6", "g2h3", "e2a6", "d2h6", "c3b5",

@@ -11,7 +11,6 @@
 #include "engine/board/cv_board.h"
 #include "engine/board/move_text.h"
 #include "engine/board/perft.h"
-#include "engine/board/position_board.h"
 #include "engine/board/position_check.h"
 
 using namespace varnek;
@@ -55,12 +54,9 @@ int main(int argc, char** argv) {
     if (fen.empty()) fen = START_FEN;
 
     // 2. The position, refused before it reaches a board if it is not a sound FEN.
-    const std::string why = checkPositionText(fen.c_str());
-    if (!why.empty()) return refuse("bad FEN \"" + fen + "\": " + why);
-    PositionBoard position;
-    position.setFen(fen.c_str());
     CVBoard board;
-    board.setBoard(position.squares, position.sideToMove, position.castleRights, position.epSquare);
+    const std::string why = loadCheckedPosition(board, fen.c_str());
+    if (!why.empty()) return refuse("bad FEN \"" + fen + "\": " + why);
 
     // 3. Count and report.
     std::vector<PerftDivision> divisions;

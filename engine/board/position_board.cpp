@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/board/cv_board.h"
 #include "engine/board/fen_text.h"
 #include "engine/board/types.h"
 
@@ -37,6 +38,8 @@ bool isMoveTextInFormat(const char* text) {
 }
 
 PositionBoard::PositionBoard() { setStartPosition(); }
+
+void PositionBoard::loadInto(CVBoard& board) const { board.setBoard(squares, sideToMove, castleRights, epSquare); }
 
 void PositionBoard::setStartPosition() { setFen(START_FEN); }
 

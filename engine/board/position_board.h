@@ -7,6 +7,8 @@
 
 namespace varnek {
 
+class CVBoard;
+
 class PositionBoard {
 public:
     PositionBoard();
@@ -17,6 +19,8 @@ public:
     // move is reversible: no pawn move, capture, promotion, castling or en-passant capture.
     // Text outside the move format changes nothing (callers check with isMoveTextInFormat).
     bool enterMove(const char* text);
+    // Sets the engine board up with this position (at the engine board's ply 0).
+    void loadInto(CVBoard& board) const;
 
     uint8_t squares[128];  // piece codes on the board, OFF_BOARD in the off-board half
     uint8_t sideToMove;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/board/cv_board.h"
 #include "engine/board/fen_text.h"
+#include "engine/board/position_board.h"
 #include "engine/board/types.h"
 
 namespace varnek {
@@ -105,5 +107,13 @@ std::string checkPositionText(const char* text) {
     return "";
 }
 
-}  // namespace varnek
+std::string loadCheckedPosition(CVBoard& board, const char* text) {
+    std::string error = checkPositionText(text);
+    if (!error.empty()) return error;
+    PositionBoard position;
+    position.setFen(text);
+    position.loadInto(board);
+    return error;
+}
 
+}  // namespace varnek

@@ -22,4 +22,9 @@ const char* checkBoardLimits(const uint8_t* squares);
 // not refused.
 std::string checkPositionText(const char* text);
 
+class CVBoard;
+// Checks the text and, when it is sound, sets the board up with it; answers the reason of a
+// refusal (the board untouched) or an empty text.
+std::string loadCheckedPosition(CVBoard& board, const char* text);
+
 }  // namespace varnek

@@ -93,6 +93,4 @@ void buildGlobalTables() {
 
 void releaseGlobalTables() { tablesBuilt = false; }
 
-bool globalTablesBuilt() { return tablesBuilt; }
-
 }  // namespace varnek

@@ -31,7 +31,6 @@ void buildGlobalTables();
 // Marks the tables as released (VarnekQuit); the storage is static, so boards built afterwards
 // still see valid tables once buildGlobalTables runs again.
 void releaseGlobalTables();
-bool globalTablesBuilt();
 
 inline uint64_t pieceKey(int code, int sq) { return zobrist[((code & 8) | sq) * 8 + (code & 7)]; }
 inline uint64_t castleKey(int rights) { return zobrist[rights * 8 + 6]; }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "engine/eval/bishop_colours.h"
 #include "engine/eval/eval_tables.h"
 
 namespace varnek {
@@ -35,17 +36,7 @@ struct Position {
     int squareOf(int code) const {
         return b.pieces[lowBit16[b.typeMask[code]] + (isBlackPiece(code) ? 16 : 0)].square;
     }
-    // Bit 1 << LIGHT and/or 1 << DARK for the squares a colour's bishops stand on.
-    int bishopColours(int code) const {
-        int colours = 0;
-        for (uint16_t m = b.typeMask[code]; m; m &= m - 1)
-            colours |= 1 << squareColour[b.pieces[lowBit16[m] + (isBlackPiece(code) ? 16 : 0)].square];
-        return colours;
-    }
-    bool bishopsOnOneColour(int code) const {
-        int c = bishopColours(code);
-        return c == 1 || c == 2;
-    }
+    bool bishopsOnOneColour(int code) const { return varnek::bishopsOnOneColour(bishopColours(b, colourOf(code))); }
     uint64_t pawnsOf(int colour) const { return ps.pawnBits[colour]; }
     // 0 or 7 when the colour's pawns stand only on the a- or only on the h-file, else -1.
     int rookFileOnly(int colour) const {

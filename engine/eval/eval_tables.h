@@ -34,6 +34,10 @@ inline constexpr int dist(int s, int t) {
 // The same square seen from the other side of the board (rank r becomes rank 7 - r).
 inline constexpr int mirrorRank(int sq) { return sq ^ 7; }
 
+// A square's rank and the square itself as seen from a colour's own side (Black's rank 7 is 0).
+inline constexpr int relativeRank(int sq, int colour) { return colour == 0 ? rankOf(sq) : 7 - rankOf(sq); }
+inline constexpr int relativeSquare(int sq, int colour) { return colour == 0 ? sq : mirrorRank(sq); }
+
 using SquareTable = std::array<std::array<int16_t, 8>, 8>;  // [7 - rank][file]: rank 8 first, files a to h
 
 inline constexpr int squareValue(const SquareTable& table, int sq) { return table[7 - rankOf(sq)][fileOf(sq)]; }

@@ -23,7 +23,7 @@ struct Side {
     uint8_t pawn, enemyPawn, rook, queen;
     int noOwnPawnFlag, noEnemyPawnFlag;
     int enemyKing;
-    int relativeRank(int sq) const { return colour == WHITE ? rankOf(sq) : 7 - rankOf(sq); }
+    int relativeRank(int sq) const { return varnek::relativeRank(sq, colour); }
 };
 
 Side sideOf(const CVBoard& b, int colour) {
@@ -98,7 +98,7 @@ int rooksOf(Evaluator& ev, const Side& side) {
         const uint16_t fromHere = fromHereOn(b, e, side.rook);
 
         // 1.-2. Square value and connection with the rook before it.
-        sum += squareValue(rookSquareValue, side.colour == BLACK ? mirrorRank(s) : s);
+        sum += squareValue(rookSquareValue, relativeSquare(s, side.colour));
         if (previous && (own[previous->square] & fromHere)) sum += CONNECTED_ROOKS;
         previous = e;
 

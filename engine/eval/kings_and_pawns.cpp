@@ -34,8 +34,6 @@ constexpr uint64_t QUEENSIDE_FILES = 0x00000000FFFFFFFFull;  // files a-d
 constexpr uint64_t KINGSIDE_FILES = 0xFFFFFFFF00000000ull;   // files e-h
 constexpr uint64_t INNER_FILES = 0x00FFFFFFFFFFFF00ull;      // files b-g
 
-inline int relativeRank(int sq, int colour) { return colour == WHITE ? rankOf(sq) : 7 - rankOf(sq); }
-inline int relativeSquare(int sq, int colour) { return colour == WHITE ? sq : mirrorRank(sq); }
 
 // The square df files and dr ranks forward of s for the colour, or -1 beyond the edge.
 inline int squareAhead(int s, int df, int dr, int colour) {

@@ -1,5 +1,6 @@
 // Knights and bishops: square values, outposts in the enemy's holes, trapped pieces, the bishop
 // pair, bad bishops, and whether the bishops are of opposite colours.
+#include "engine/eval/bishop_colours.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
@@ -16,14 +17,6 @@ constexpr int BISHOP_PAIR = 11;
 constexpr int PAWN_ON_BISHOP_COLOUR = 3;
 
 int sq(int file, int rank) { return makeSquare(file, rank); }
-
-// Bits: 1 = a bishop on a light square, 2 = on a dark square.
-int bishopColours(const CVBoard& b, int colour) {
-    int colours = 0;
-    for (uint16_t m = b.typeMask[colour == WHITE ? WB : BB]; m; m &= m - 1)
-        colours |= squareColour[b.pieces[lowBit16[m] + 16 * colour].square] ? 2 : 1;
-    return colours;
-}
 
 }  // namespace
 
@@ -77,23 +70,25 @@ int16_t Evaluator::evalBishops() {
 
     // 2. The pair.
     const int white = bishopColours(b, WHITE), black = bishopColours(b, BLACK);
-    if (white == 3) sum += BISHOP_PAIR;
-    if (black == 3) sum -= BISHOP_PAIR;
+    const int both = LIGHT_BISHOPS | DARK_BISHOPS;
+    if (white == both) sum += BISHOP_PAIR;
+    if (black == both) sum -= BISHOP_PAIR;
 
     // 3. Opposite colours: each side's bishops on one colour, and the colours differ.
-    oppositeBishops = (white == 1 && black == 2) || (white == 2 && black == 1);
+    oppositeBishops = bishopsOnOneColour(white) && bishopsOnOneColour(black) && white != black;
 
     // 4. Bad bishops: own pawns on the bishop's colour, when the enemy has no bishop of the
     //    other colour to contest the remaining squares. pawnColours: W light, W dark, B light, B dark.
-    if ((white == 1 || white == 2) && !(black & (3 - white)))
-        sum -= materialScale[material.pieceUnits[WHITE]] * pawns.pawnColours[white == 1 ? 0 : 1] / 2;
-    if ((black == 1 || black == 2) && !(white & (3 - black)))
-        sum += materialScale[material.pieceUnits[BLACK]] * pawns.pawnColours[black == 1 ? 2 : 3] / 2;
+    const int whiteColour = white == DARK_BISHOPS ? DARK : LIGHT, blackColour = black == DARK_BISHOPS ? DARK : LIGHT;
+    if (bishopsOnOneColour(white) && !(black & (both ^ white)))
+        sum -= materialScale[material.pieceUnits[WHITE]] * pawns.pawnColours[whiteColour] / 2;
+    if (bishopsOnOneColour(black) && !(white & (both ^ black)))
+        sum += materialScale[material.pieceUnits[BLACK]] * pawns.pawnColours[2 + blackColour] / 2;
 
     // 5. In the bare endgame, enemy pawns fixed on the bishops' colour are targets.
     if (phase == 1) {
-        if (white == 1 || white == 2) sum += PAWN_ON_BISHOP_COLOUR * pawns.pawnColours[white == 1 ? 2 : 3];
-        if (black == 1 || black == 2) sum -= PAWN_ON_BISHOP_COLOUR * pawns.pawnColours[black == 1 ? 0 : 1];
+        if (bishopsOnOneColour(white)) sum += PAWN_ON_BISHOP_COLOUR * pawns.pawnColours[2 + whiteColour];
+        if (bishopsOnOneColour(black)) sum -= PAWN_ON_BISHOP_COLOUR * pawns.pawnColours[blackColour];
     }
     return static_cast<int16_t>(sum);
 }

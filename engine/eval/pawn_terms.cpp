@@ -19,17 +19,17 @@ inline int attackers(const uint16_t* mask, int sq) { return popCount16[mask[sq]]
 // on s; returned from that colour's view (positive is good for it).
 int passerBonus(CVBoard& b, int colour, int s) {
     const int forward = colour == WHITE ? 1 : -1;
-    const int relativeRank = colour == WHITE ? rankOf(s) : 7 - rankOf(s);
+    const int rank = relativeRank(s, colour);
     const uint16_t* own = b.attacksBy(colour);
     const uint16_t* enemy = b.attacksBy(colour ^ 1);
-    int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * relativeRank : -EN_PRISE_PASSER;
+    int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
     const int blocker = b.pieceAt[front];
     if (blocker != EMPTY && colourOf(blocker) != colour) {
         return bonus - blockerPenalty[typeOf(blocker)];
     }
-    if (relativeRank == 6 && blocker == EMPTY) {
+    if (rank == 6 && blocker == EMPTY) {
         const uint8_t queen = colour == WHITE ? WQ : BQ;
         int gain = b.see(Move{uint8_t(s), queen, uint8_t(front), uint8_t(PROMOTION | EMPTY)});
         return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;

@@ -41,9 +41,4 @@ void EngineController::showText(const char* text) const {
     if (callbacks.ShowText) callbacks.ShowText(text);
 }
 
-void EngineController::inform(const char* text) {
-    showText(text);
-    logFile.printf("%s\n", text);
-}
-
 }  // namespace varnek

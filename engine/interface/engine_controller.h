@@ -53,8 +53,6 @@ public:
 
     // ---- Reports ----
     void WriteLog(const char* text) { logFile.write(text); }
-    // The usual pair for an informative message: ShowText without, the log with a line feed.
-    void inform(const char* text);
     void showText(const char* text) const;
 
     // Flags read afresh at every poll of the search; written from the caller's other thread.

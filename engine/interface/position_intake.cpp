@@ -20,7 +20,7 @@ void EngineController::refuse(const char* what, const char* text, const char* re
 }
 
 void EngineController::loadEngineBoard() {
-    board->setBoard(squares, sideToMove, castleRights, epSquare);
+    loadInto(*board);
 }
 
 // Keeps the newest keys when a run of reversible moves would crowd out the search path.

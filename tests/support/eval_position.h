@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/board/cv_board.h"
-#include "engine/board/position_board.h"
+#include "tests/support/position_samples.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/kpk.h"
 
@@ -24,9 +24,7 @@ public:
 
     // The position, with the evaluation's king squares copied as evaluate does.
     void set(const std::string& fen) {
-        PositionBoard p;
-        p.setFen(fen.c_str());
-        board.setBoard(p.squares, p.sideToMove, p.castleRights, p.epSquare);
+        setUpBoard(board, fen);
         eval.kingSq[WHITE] = board.kingSquare[WHITE];
         eval.kingSq[BLACK] = board.kingSquare[BLACK];
     }

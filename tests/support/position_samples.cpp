@@ -56,7 +56,7 @@ void setUpBoard(CVBoard& board, const RefPosition& position) {
 void setUpBoard(CVBoard& board, const std::string& fen) {
     PositionBoard p;
     p.setFen(fen.c_str());
-    board.setBoard(p.squares, p.sideToMove, p.castleRights, p.epSquare);
+    p.loadInto(board);
 }
 
 }  // namespace varnek::test

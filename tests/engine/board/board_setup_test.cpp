@@ -7,6 +7,7 @@
 #include "engine/board/cv_board.h"
 #include "engine/board/fen_text.h"
 #include "engine/board/position_board.h"
+#include "tests/support/position_samples.h"
 
 namespace varnek::test {
 namespace {
@@ -22,9 +23,7 @@ std::vector<std::string> listOf(const CVBoard& b, int colour) {
 }
 
 void setUp(CVBoard& b, const char* fen) {
-    PositionBoard p;
-    p.setFen(fen);
-    b.setBoard(p.squares, p.sideToMove, p.castleRights, p.epSquare);
+    setUpBoard(b, fen);
 }
 
 TEST(BoardSetup, StartPosition) {

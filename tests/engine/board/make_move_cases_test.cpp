@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/board/cv_board.h"
-#include "engine/board/position_board.h"
 #include "tests/support/board_snapshot.h"
+#include "tests/support/position_samples.h"
 
 namespace varnek::test {
 namespace {
@@ -17,9 +17,7 @@ Move move(const char* from, int piece, const char* to, int flags) {
 class MoveCase : public ::testing::Test {
 protected:
     void setUp(const char* fen) {
-        PositionBoard p;
-        p.setFen(fen);
-        board.setBoard(p.squares, p.sideToMove, p.castleRights, p.epSquare);
+        setUpBoard(board, fen);
     }
     void playAndCheck(Move m) {
         before = std::make_unique<BoardSnapshot>(board);
