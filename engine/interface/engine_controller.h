@@ -51,6 +51,25 @@ public:
     // Empties every table and forgets the time-control memory; the sizes stay.
     void ClearHashTables();
 
+    // ---- One search (analyse.cpp) ----
+    void Analyse(int32_t ponder, int32_t lines);
+
+    // ---- Clock (engine/time/): setters, limits of one search and the checks the search polls ----
+    void SetTime(int32_t moves, int32_t seconds);
+    void SetBlitz(int32_t seconds, int32_t secondsPerMove);
+    void SetDepth(int32_t depth);
+    void SetInfinite();
+    void SetUsed(int32_t moves, int32_t seconds);
+    void ComputeTimeLimits();
+    bool TimeUpBeforeIteration();
+    bool TimeUpAtRoot();
+    bool TimeUpInSearch();
+    void DecreaseTimeLimits(int percent);
+    void AdjustTimeLimits(int percent, int trend);
+    // The clock's part of a main-line report: kind 0 new line, 1 fail high, -1 fail low; the
+    // score as reported and the line's text.
+    void NewPvTimeStep(int kind, int score, const char* lineText);
+
     // ---- Reports ----
     void WriteLog(const char* text) { logFile.write(text); }
     void showText(const char* text) const;

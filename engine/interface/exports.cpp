@@ -49,12 +49,29 @@ VARNEK_EXPORT void VarnekEnterMove(const char* move) {
     if (controller) controller->enterMove(move);
 }
 
-VARNEK_EXPORT void VarnekSetTime(int32_t, int32_t) {}
-VARNEK_EXPORT void VarnekSetInfinite() {}
-VARNEK_EXPORT void VarnekSetDepth(int32_t) {}
-VARNEK_EXPORT void VarnekSetBlitz(int32_t, int32_t) {}
-VARNEK_EXPORT void VarnekSetUsed(int32_t, int32_t) {}
-VARNEK_EXPORT void VarnekAnalyse(int32_t, int32_t) {}
+VARNEK_EXPORT void VarnekSetTime(int32_t moves, int32_t seconds) {
+    if (controller) controller->SetTime(moves, seconds);
+}
+
+VARNEK_EXPORT void VarnekSetInfinite() {
+    if (controller) controller->SetInfinite();
+}
+
+VARNEK_EXPORT void VarnekSetDepth(int32_t depth) {
+    if (controller) controller->SetDepth(depth);
+}
+
+VARNEK_EXPORT void VarnekSetBlitz(int32_t seconds, int32_t secondsPerMove) {
+    if (controller) controller->SetBlitz(seconds, secondsPerMove);
+}
+
+VARNEK_EXPORT void VarnekSetUsed(int32_t moves, int32_t seconds) {
+    if (controller) controller->SetUsed(moves, seconds);
+}
+
+VARNEK_EXPORT void VarnekAnalyse(int32_t ponder, int32_t lines) {
+    if (controller) controller->Analyse(ponder, lines);
+}
 
 VARNEK_EXPORT void VarnekStopAnalyse() {
     if (controller) controller->stopAnalyse();

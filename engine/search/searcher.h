@@ -32,6 +32,38 @@ public:
     // Part of clearing the hash tables: forgets every perpetual-check result.
     void ClearTables();
 
+    // ---- Think driver (think.cpp, root_search.cpp, report.cpp) ----
+    // Searches the board's position; the board is back in it on return. Answers the best move
+    // (NO_MOVE when there is none or the position is illegal) and its score.
+    Move Think(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score);
+
+    // ---- Main search (search.cpp, node_extension.cpp, search_helpers.cpp) ----
+    Score Search(int depth, int alpha, int beta, int allowNull);
+
+    // ---- Quiescence, mate-in-one and perpetual check (quiesce.cpp, mate_in_one.cpp,
+    //      perpetual_check.cpp, check_list.cpp) ----
+    Score Quiesce(int alpha, int beta);
+    bool MateInOne(int side);
+    Score PerpetualCheck(int square);
+    Score CheckerSearch(int square, int n);
+    Score EvaderSearch(int square, int n);
+    void AddCheck(Move m);
+    bool PopCheck(Move& m);
+    void GenerateChecksBy(int square, bool safeOnly);
+    void OrderChecks(Move earlier, int landed);
+
+    // ---- Shared by the searches (search_helpers.cpp) ----
+    // The king of the side not to move is attacked: the move that led here was illegal.
+    bool opponentKingAttacked() const;
+    bool IsDraw();
+    bool IsRepetition(uint64_t key, int n) const;
+    bool PieceEnPrise(int margin) const;
+    // The static evaluation from the side to move's view.
+    Score EvaluateForSideToMove(int alpha, int beta);
+    // The search path's keys go on top of the game's in the controller's key history.
+    void AppendKey();
+    void RemoveKey();
+
     EngineController* controller = nullptr;
     CVBoard* board = nullptr;
     Evaluator* evaluator = nullptr;

@@ -1,0 +1,26 @@
+// One search, run to its end on the caller's thread.
+#include "engine/interface/engine_controller.h"
+
+namespace varnek {
+
+// The caller learns the result from the callbacks; the move and score Think answers are not
+// used here.
+void EngineController::Analyse(int32_t ponder, int32_t lines) {
+    // A line count outside the root list's range would search nothing or overrun it.
+    const int wanted = lines < 1 ? 1 : lines > MAX_ROOT_MOVES ? MAX_ROOT_MOVES : lines;
+    searcher->lines = infinite ? static_cast<int16_t>(wanted) : 1;
+    ComputeTimeLimits();
+    pondering.store(ponder != 0, std::memory_order_relaxed);
+    iterationLimit = depthLimit;
+    iterationCount = 0;
+    stopReason.store(0, std::memory_order_relaxed);
+    stopRequested.store(0, std::memory_order_relaxed);
+    timeUpWhilePondering.store(0, std::memory_order_relaxed);
+    Score score = 0;
+    searcher->Think(this, board.get(), evaluator.get(), table.get(), score);
+    // The first timed search has had its extra time; on the last move before a time control
+    // (and in untimed modes) the tables still count as new.
+    if (nMovesleft != 1 && tablesEmpty) tablesEmpty = 0;
+}
+
+}  // namespace varnek
