@@ -12,12 +12,5 @@ void Searcher::AddCheck(Move) {}
 bool Searcher::PopCheck(Move&) { return false; }
 void Searcher::GenerateChecksBy(int, bool) {}
 void Searcher::OrderChecks(Move, int) {}
-bool Searcher::opponentKingAttacked() const { return false; }
-bool Searcher::IsDraw() { return false; }
-bool Searcher::IsRepetition(uint64_t, int) const { return false; }
-bool Searcher::PieceEnPrise(int) const { return false; }
-Score Searcher::EvaluateForSideToMove(int, int) { return 0; }
-void Searcher::AppendKey() {}
-void Searcher::RemoveKey() {}
 
 }  // namespace varnek

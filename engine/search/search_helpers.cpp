@@ -1,0 +1,54 @@
+// Tests and bookkeeping shared by the main, quiescence and perpetual-check searches: an illegal
+// last move, draws by repetition and the fifty-move rule, pieces left en prise, the evaluation
+// from the side to move's view, and the search path's keys in the controller's key history.
+#include "engine/eval/evaluator.h"
+#include "engine/interface/engine_controller.h"
+#include "engine/search/searcher.h"
+
+namespace varnek {
+
+// The attack masks stop at the king they reach, so this is exact.
+bool Searcher::opponentKingAttacked() const {
+    return board->attacksBy(board->sideToMove)[board->kingSquare[board->opponent]] != 0;
+}
+
+// Positions of the same side to move lie an even number of plies back; only the stretch since
+// the last irreversible move can repeat. The node's own key is not yet in the history.
+bool Searcher::IsRepetition(uint64_t key, int n) const {
+    if (n <= 3) return false;
+    const uint64_t* keys = controller->keyHistory;
+    const int count = controller->keyHistoryCount;
+    const int oldest = count - n < 0 ? 0 : count - n;
+    for (int i = count - 2; i >= oldest; i -= 2)
+        if (keys[i] == key) return true;
+    return false;
+}
+
+// A repetition, or more than a hundred reversible plies, unless the side to move is mated then.
+bool Searcher::IsDraw() {
+    const int n = board->state->halfmoveClock;
+    if (IsRepetition(board->state->hashKey, n)) return true;
+    if (n <= 100) return false;
+    if (!board->list->inCheck) return true;
+    board->prepareMoves(false);
+    return board->list->evasionCount != 0;
+}
+
+// Walks the side to move's pieces from the most valuable down (the king skipped), stopping at
+// the pawns or at pieces not worth more than the margin: true when one of them loses more than
+// the margin in the exchange on its square.
+bool Searcher::PieceEnPrise(int margin) const {
+    for (const PieceEntry* e = board->kingEntry[board->sideToMove]->prev; e; e = e->prev) {
+        if (typeOf(e->code) == PAWN || pieceValue(e->code) <= margin) return false;
+        if (-board->seeOfSquare(e->square) > margin) return true;
+    }
+    return false;
+}
+
+Score Searcher::EvaluateForSideToMove(int alpha, int beta) { return evaluateForSideToMove(*evaluator, alpha, beta); }
+
+void Searcher::AppendKey() { controller->keyHistory[controller->keyHistoryCount++] = board->state->hashKey; }
+
+void Searcher::RemoveKey() { --controller->keyHistoryCount; }
+
+}  // namespace varnek
