@@ -68,7 +68,7 @@ void CVBoard::setFen(const char* text) {
     if (fields.side >= 0) sideToMove = static_cast<uint8_t>(fields.side);
     opponent = sideToMove ^ 1;
     state->castleRights = fields.castleRights;
-    state->epSquare = onBoard(fields.epSquare) ? fields.epSquare : 0;  // keys index by it
+    state->epSquare = soundEpSquare(fields.epSquare, squares, sideToMove);
     state->halfmoveClock = 0;
     buildDerivedState();
 }
@@ -78,7 +78,8 @@ void CVBoard::setBoard(const uint8_t* boardSquares, int side, int castleRights, 
     sideToMove = static_cast<uint8_t>(side);
     opponent = sideToMove ^ 1;
     state->castleRights = static_cast<uint8_t>(castleRights);
-    state->epSquare = static_cast<uint8_t>(epSquare);
+    // A square make and unmake could not use would corrupt the board; it is dropped.
+    state->epSquare = soundEpSquare(epSquare, squares, sideToMove);
     state->halfmoveClock = 0;
     buildDerivedState();
 }

@@ -1,6 +1,7 @@
 #include "engine/board/fen_text.h"
 
 #include <cctype>
+#include <initializer_list>
 
 #include "engine/board/types.h"
 
@@ -100,6 +101,19 @@ void readFen(const char* text, FenFields& out) {
     if (!*p) return;
     ++p;
     if (*p && *p != '-' && p[1]) out.epSquare = squareFromText(p);
+}
+
+uint8_t soundEpSquare(int ep, const uint8_t* squares, int side) {
+    if (ep <= 0 || ep > 127 || !onBoard(ep) || (side != WHITE && side != BLACK)) return 0;
+    const int forward = side == WHITE ? 1 : -1;  // the way the taking side's pawns go
+    if (rankOf(ep) != (side == WHITE ? 5 : 2)) return 0;
+    const int victim = ep - forward;  // the double-stepped pawn
+    const int origin = ep + forward;  // the square it left
+    if (squares[ep] != EMPTY || squares[victim] != (side == WHITE ? BP : WP) || squares[origin] != EMPTY) return 0;
+    const int taker = side == WHITE ? WP : BP;
+    for (int beside : {victim - 16, victim + 16})
+        if (onBoard(beside) && squares[beside] == taker) return static_cast<uint8_t>(ep);
+    return 0;
 }
 
 }  // namespace varnek

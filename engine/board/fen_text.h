@@ -26,4 +26,12 @@ struct FenFields {
 // Reads the placement, side, castling and en-passant fields. Never reads past the text's end.
 void readFen(const char* text, FenFields& out);
 
+// The en-passant square `ep` (0 = none) when the position with `side` to move can use it, else 0.
+// Usable means: on the sixth rank with White to move (the third with Black), empty, the pawn
+// that just made the double step directly in front of it and the square that pawn came from
+// empty, and a pawn of `side` beside the double-stepped pawn to take it. Make and unmake rely on
+// all of it: they clear the victim's square and move the taking pawn onto `ep`. Every setup from
+// outside input passes its square through here.
+uint8_t soundEpSquare(int ep, const uint8_t* squares, int side);
+
 }  // namespace varnek

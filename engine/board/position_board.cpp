@@ -15,17 +15,6 @@ namespace {
 bool isFileLetter(char c) { return std::tolower(static_cast<unsigned char>(c)) >= 'a' && std::tolower(static_cast<unsigned char>(c)) <= 'h'; }
 bool isRankDigit(char c) { return c >= '1' && c <= '8'; }
 
-// The square of an en-passant field is kept only when a pawn could really capture there.
-uint8_t checkedEpSquare(uint8_t ep, const uint8_t* sq) {
-    if (!onBoard(ep)) return 0;
-    auto at = [&](int s) { return onBoard(s) ? sq[s] : OFF_BOARD; };
-    if (rankOf(ep) == 2)
-        return at(ep + 1) == WP && (at(ep - 15) == BP || at(ep + 17) == BP) ? ep : 0;
-    if (rankOf(ep) == 5)
-        return at(ep - 1) == BP && (at(ep - 17) == WP || at(ep + 15) == WP) ? ep : 0;
-    return 0;
-}
-
 }  // namespace
 
 bool isMoveTextInFormat(const char* text) {
@@ -50,7 +39,7 @@ void PositionBoard::setFen(const char* text) {
     if (fields.side >= 0) sideToMove = static_cast<uint8_t>(fields.side);
     opponent = sideToMove ^ 1;
     castleRights = fields.castleRights;
-    epSquare = checkedEpSquare(fields.epSquare, squares);
+    epSquare = soundEpSquare(fields.epSquare, squares, sideToMove);
 }
 
 bool PositionBoard::enterMove(const char* text) {
@@ -104,13 +93,9 @@ bool PositionBoard::enterMove(const char* text) {
         reversible = false;
     }
 
-    epSquare = 0;
-    if (typeOf(mover) == PAWN && (to == from + 2 || to == from - 2)) {
-        const int enemyPawn = mover ^ 8;
-        bool besideTarget = (onBoard(to - 16) && squares[to - 16] == enemyPawn) ||
-                            (onBoard(to + 16) && squares[to + 16] == enemyPawn);
-        if (besideTarget) epSquare = static_cast<uint8_t>(isBlackPiece(mover) ? to + 1 : to - 1);
-    }
+    // A double step leaves the square passed over, if the other side can use it.
+    const bool doubleStep = typeOf(mover) == PAWN && (to == from + 2 || to == from - 2);
+    epSquare = doubleStep ? soundEpSquare((from + to) / 2, squares, sideToMove ^ 1) : 0;
 
     // Rights fall with the squares touched: leaving a king square, leaving or entering a rook's.
     constexpr int e1 = 64, h1 = 112, a1 = 0, e8 = 71, h8 = 119, a8 = 7;

@@ -1,6 +1,6 @@
 // The interface board: reads position and move texts into a plain square array that the
-// controller then hands to the engine board. It trusts its texts; outside input is checked
-// first (position_check.h).
+// controller then hands to the engine board. It plays move texts as written; outside input is
+// checked first (position_check.h), moves against the legal moves of the position.
 #pragma once
 
 #include <cstdint>

@@ -53,7 +53,23 @@ RefPosition::RefPosition(const std::string& fen) {
         if (c == 'k' && board[sq(4, 7)] == 'k' && board[sq(7, 7)] == 'r') castling |= 4;
         if (c == 'q' && board[sq(4, 7)] == 'k' && board[sq(0, 7)] == 'r') castling |= 8;
     }
-    if (epText.size() == 2) ep = sq(epText[0] - 'a', epText[1] - '1');
+    if (epText.size() == 2 && inside(epText[0] - 'a', epText[1] - '1')) ep = sq(epText[0] - 'a', epText[1] - '1');
+    if (ep >= 0 && !epFieldUsable()) ep = -1;
+}
+
+// The field names the square a pawn of the other side has just passed over: on the sixth rank
+// with White to move (third with Black), empty, that pawn one step beyond it, the square it
+// started from empty; and a pawn of the side to move stands beside that pawn to take it.
+bool RefPosition::epFieldUsable() const {
+    const int f = ep / 8, r = ep % 8;
+    const int forward = side == 0 ? 1 : -1;
+    if (r != (side == 0 ? 5 : 2)) return false;
+    const char theirPawn = side == 0 ? 'p' : 'P';
+    const char ourPawn = side == 0 ? 'P' : 'p';
+    if (board[ep] != '.' || board[sq(f, r - forward)] != theirPawn || board[sq(f, r + forward)] != '.') return false;
+    for (int df : {-1, 1})
+        if (inside(f + df, r - forward) && board[sq(f + df, r - forward)] == ourPawn) return true;
+    return false;
 }
 
 int RefPosition::kingSquare(int colour) const {

@@ -19,6 +19,8 @@ struct RefMove {
 
 class RefPosition {
 public:
+    // An en-passant field that no capture could use (wrong rank for the side to move, occupied,
+    // no double-stepped pawn in front with an empty square behind it, no pawn to take) is dropped.
     explicit RefPosition(const std::string& fen);
 
     std::vector<RefMove> legalMoves() const;
@@ -53,6 +55,7 @@ private:
     void addPawnMoves(int from, std::vector<RefMove>& out) const;
     void addPieceMoves(int from, std::vector<RefMove>& out) const;
     void addCastling(std::vector<RefMove>& out) const;
+    bool epFieldUsable() const;
     uint64_t keyOf(bool pieces, bool pawns, bool kings, bool seed, bool castle) const;
 };
 
