@@ -78,6 +78,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnek eval: bad position \"%s\": %s\n", fen.c_str(), error.c_str());
         return 2;
     }
+    if (sideToMoveCanTakeKing(board)) {
+        std::fprintf(stderr, "varnek eval: illegal position \"%s\": the side to move could take the king\n",
+                     fen.c_str());
+        return 2;
+    }
     // The engine counts the clock from its own game; here the text's half-move field is honoured
     // so that the fifty-move fade can be inspected.
     board.state->halfmoveClock = static_cast<uint16_t>(halfMoveField(fen));

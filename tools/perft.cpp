@@ -26,11 +26,13 @@ int refuse(const std::string& message) {
     return BAD_ARGUMENTS;
 }
 
+// Plain decimal digits only: no sign, no blanks.
 bool readDepth(const char* text, int& depth) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > MAX_DEPTH) return false;
-    depth = static_cast<int>(value);
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 2 || std::strspn(text, "0123456789") != length) return false;
+    const int value = std::atoi(text);
+    if (value < 1 || value > MAX_DEPTH) return false;
+    depth = value;
     return true;
 }
 
@@ -49,14 +51,17 @@ int main(int argc, char** argv) {
     if (words.empty()) return refuse("no depth given");
     int depth = 0;
     if (!readDepth(words[0].c_str(), depth)) return refuse("bad depth \"" + words[0] + "\"");
-    std::string fen;
+    // A FEN given as an empty word is not a position; only its absence means the start position.
+    std::string fen = words.size() > 1 ? "" : START_FEN;
     for (size_t i = 1; i < words.size(); ++i) fen += (i > 1 ? " " : "") + words[i];
-    if (fen.empty()) fen = START_FEN;
 
-    // 2. The position, refused before it reaches a board if it is not a sound FEN.
+    // 2. The position, refused before it reaches a board if it is not a sound FEN, or if the side
+    //    to move could take the king (no move may be made there).
     CVBoard board;
     const std::string why = loadCheckedPosition(board, fen.c_str());
     if (!why.empty()) return refuse("bad FEN \"" + fen + "\": " + why);
+    if (sideToMoveCanTakeKing(board))
+        return refuse("illegal position \"" + fen + "\": the side to move could take the king");
 
     // 3. Count and report.
     std::vector<PerftDivision> divisions;

@@ -116,4 +116,37 @@ std::string loadCheckedPosition(CVBoard& board, const char* text) {
     return error;
 }
 
+bool sideToMoveCanTakeKing(const CVBoard& board) {
+    return board.attacksBy(board.sideToMove)[board.kingSquare[board.opponent]] != 0;
+}
+
+std::string checkMoveText(CVBoard& board, const char* text) {
+    if (!text || !isMoveTextInFormat(text)) return "not a move in coordinate form";
+    if (std::strcmp(text, "null") == 0) return "";
+    if (sideToMoveCanTakeKing(board)) return "the side to move could take the king: no move is legal";
+
+    // 1. The move as the interface board reads it: two squares and, for a promotion, a piece
+    //    type (its colour follows the target rank there, which always is the mover's).
+    const int from = squareFromText(text);
+    const int to = squareFromText(text + 2);
+    const int promotion = text[4] ? typeOf(pieceFromLetter(text[4])) : -1;
+
+    // 2. Among the generated moves, the one with these squares and this promotion that does not
+    //    leave the mover's king attacked.
+    const uint32_t nodes = board.nodeCount;
+    bool found = false;
+    board.prepareMoves(false);
+    for (Move m = board.getNextMove(); onBoard(m.from); m = board.getNextMove()) {
+        if (m.from != from || m.to != to) continue;
+        const bool promotes = (m.flags & PROMOTION) != 0;
+        if (promotes != (promotion >= 0) || (promotes && typeOf(m.piece) != promotion)) continue;
+        board.makeMove(m);
+        found = board.attacksBy(board.sideToMove)[board.kingSquare[board.opponent]] == 0;
+        board.unmakeMove();
+        if (found) break;
+    }
+    board.nodeCount = nodes;
+    return found ? "" : "not a legal move in this position";
+}
+
 }  // namespace varnek

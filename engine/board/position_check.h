@@ -27,4 +27,14 @@ class CVBoard;
 // refusal (the board untouched) or an empty text.
 std::string loadCheckedPosition(CVBoard& board, const char* text);
 
+// The side to move attacks the other king: an illegal position, in which no move may be made (a
+// generator would offer the king's capture). The intake keeps such a root for the search to
+// answer; the tools refuse it.
+bool sideToMoveCanTakeKing(const CVBoard& board);
+
+// Empty when the move text, read as the interface board reads it, names one of the legal moves
+// of the board's position (or is "null"), otherwise a reason. The board must be at ply 0; it is
+// left with the same position (its ply-0 move list is used to generate the moves).
+std::string checkMoveText(CVBoard& board, const char* text);
+
 }  // namespace varnek

@@ -2,8 +2,10 @@
 // the keys of the game since its last irreversible move are kept for the repetition test.
 //
 // Text that would break the boards (garbled FEN, a position without its kings, move text
-// outside the format, a move that removes a king or leaves a pawn on its last rank) is refused:
-// the game entered so far stays as it was, and the refusal goes to the log and the error stream.
+// outside the format or a move that is not one of the position's legal moves) is refused: the
+// game entered so far stays as it was, and the refusal goes to the log and the error stream.
+// A position whose side to move could take the king is kept: the search answers it as illegal.
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -49,10 +51,15 @@ void EngineController::setStartPosition() {
 }
 
 void EngineController::enterMove(const char* text) {
-    if (!text || !isMoveTextInFormat(text)) return refuse("move", text, "not a move in coordinate form");
+    // 1. Only a legal move of the current position, which the engine board holds, or "null".
+    //    Applied as written, any other move could leave the boards in a state make cannot handle.
+    assert(board->ply == 0);
+    if (std::string error = checkMoveText(*board, text); !error.empty()) return refuse("move", text, error.c_str());
+    // 2. Played on a copy of the interface board, kept only within the board's limits.
     PositionBoard next = *this;
     bool reversible = next.enterMove(text);
     if (const char* reason = checkBoardLimits(next.squares)) return refuse("move", text, reason);
+    // 3. The game goes on from the new position.
     static_cast<PositionBoard&>(*this) = next;
     loadEngineBoard();
     if (!reversible) keyHistoryCount = 0;

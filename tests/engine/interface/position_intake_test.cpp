@@ -38,24 +38,27 @@ TEST_F(Intake, KnightsOutAndBackGiveFiveKeys) {
 }
 
 TEST_F(Intake, IrreversibleMovesStartANewHistory) {
+    // Two null moves first make the history longer, except before the e.p. capture, which must
+    // follow the double step at once (there the history holds the one key of the position).
     struct Case {
         const char* fen;
         const char* move;
+        int nullMovesBefore;
     } cases[] = {
-        {"4k3/8/8/3p4/4N3/8/8/4K3 w - - 0 1", "e4d5"},                   // capture
-        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e3"},                     // pawn move
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1"},                // castling
-        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q"},                    // promotion
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6"},                   // en passant
+        {"4k3/8/8/3p4/8/2N5/8/4K3 w - - 0 1", "c3d5", 2},      // capture
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e3", 2},        // pawn move
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 2},   // castling
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 2},       // promotion
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},      // en passant
     };
     for (const Case& c : cases) {
         engine.setPosition(c.fen);
-        engine.enterMove("null");
-        engine.enterMove("null");
-        ASSERT_EQ(engine.keyHistoryCount, 3) << c.fen;
+        for (int i = 0; i < c.nullMovesBefore; ++i) engine.enterMove("null");
+        ASSERT_EQ(engine.keyHistoryCount, 1 + c.nullMovesBefore) << c.fen;
         engine.enterMove(c.move);
         EXPECT_EQ(engine.keyHistoryCount, 1) << c.move;
         EXPECT_EQ(engine.board->state->halfmoveClock, 0) << c.move;
+        EXPECT_EQ(engine.sideToMove, BLACK) << c.move << " was played";
         expectBoardConsistent();
     }
 }
@@ -92,7 +95,7 @@ TEST_F(Intake, MoveTextOfThePositionBoard) {
     EXPECT_EQ(engine.squares[sqOf("d6")], WP);
 
     // Promotion letters in either case; the colour follows the target rank.
-    engine.setPosition("4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1");
+    engine.setPosition("8/1P5k/8/8/8/8/6p1/4K3 w - - 0 1");
     engine.enterMove("b7b8q");
     engine.enterMove("g2g1N");
     EXPECT_EQ(engine.squares[sqOf("b8")], WQ);
