@@ -1,5 +1,7 @@
 // The nineteen exported functions. All but the static texts and VarnekNextBest forward to the
 // single controller that VarnekInit creates; called without one, they do nothing.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/board/tables.h"
@@ -15,6 +17,30 @@ EngineController* controller = nullptr;
 
 const char* const paramList[] = {varnek::KING_SAFETY_OPTION, ""};
 
+// The caller's record, read no further than its size word says: a callback whose address lies
+// wholly within the stated size is taken, every other one stays null and is never called.
+CallbackRecord copyCallbacks(const CallbackRecord* from) {
+    CallbackRecord record{};
+    if (!from) return record;
+    int32_t size = 0;
+    std::memcpy(&size, from, sizeof size);
+    if (size <= 0) return record;
+    const auto stated = static_cast<size_t>(size);
+    const auto within = [&](size_t offset, size_t bytes) { return offset + bytes <= stated; };
+    const char* bytes = reinterpret_cast<const char*>(from);
+    const auto take = [&](auto& field, size_t offset) {
+        if (within(offset, sizeof field)) std::memcpy(&field, bytes + offset, sizeof field);
+    };
+    take(record.ShowNodes, offsetof(CallbackRecord, ShowNodes));
+    take(record.ShowDepth, offsetof(CallbackRecord, ShowDepth));
+    take(record.ShowMove, offsetof(CallbackRecord, ShowMove));
+    take(record.ShowMainline, offsetof(CallbackRecord, ShowMainline));
+    take(record.ShowText, offsetof(CallbackRecord, ShowText));
+    take(record.TBProbeList, offsetof(CallbackRecord, TBProbeList));
+    record.size = static_cast<int32_t>(std::min(stated, sizeof(CallbackRecord)));
+    return record;
+}
+
 }  // namespace
 
 VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
@@ -24,7 +50,7 @@ VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* ca
     delete controller;
     controller = new EngineController(folder, logOn != 0);
     controller->logFile.printf("%d threads possible\n", processors);
-    if (callbacks) controller->callbacks = *callbacks;
+    controller->callbacks = copyCallbacks(callbacks);
     controller->hashMegabytes = hashKilobytes / 1024;
     int32_t allocated = controller->SetupHashTables();
     controller->tablebasePieces = tablebasePieces;
