@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "engine/interface/engine_controller.h"
+#include "engine/interface/physical_memory.h"
 
 namespace varnek {
 
@@ -47,6 +48,12 @@ HashSplit planHashSplit(int64_t megabytes) {
     return {static_cast<uint32_t>(entriesOf(n)), static_cast<uint32_t>(entriesOf(m)), static_cast<uint32_t>(k)};
 }
 
+int32_t capToPhysicalMemory(int32_t megabytes, uint64_t physicalBytes) {
+    const uint64_t physical = physicalBytes / BYTES_PER_MEGABYTE;
+    if (physicalBytes == 0 || megabytes <= 0 || static_cast<uint64_t>(megabytes) <= physical) return megabytes;
+    return static_cast<int32_t>(std::max<uint64_t>(physical, 1));
+}
+
 HashKilobytes hashKilobytes(uint64_t searchEntries, uint64_t evalEntries, uint64_t pawnEntries,
                             uint64_t kingPawnEntries, uint64_t materialEntries) {
     HashKilobytes kb;
@@ -62,6 +69,13 @@ HashKilobytes hashKilobytes(uint64_t searchEntries, uint64_t evalEntries, uint64
 // The tables are made anew with the split of hashMegabytes. A table the machine cannot grant in
 // full takes half, a quarter, ... of its entries; the log and the answer tell what was taken.
 int32_t EngineController::SetupHashTables() {
+    // 0. No more than the machine has: a request far beyond it would be granted by the system
+    //    on credit and then fail, or page, when the tables are cleared.
+    if (const int32_t capped = capToPhysicalMemory(hashMegabytes, physicalMemoryBytes()); capped != hashMegabytes) {
+        logFile.printf("Hash request of %d MB capped at the physical memory: %d MB\n", hashMegabytes, capped);
+        hashMegabytes = capped;
+    }
+
     // 1.-6. The split, of at least one megabyte.
     if (hashMegabytes < 1) hashMegabytes = 1;
     const HashSplit plan = planHashSplit(hashMegabytes);

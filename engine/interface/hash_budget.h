@@ -32,6 +32,10 @@ struct HashSplit {
 // The split of a budget in megabytes; a budget below one megabyte counts as one.
 HashSplit planHashSplit(int64_t megabytes);
 
+// A budget in megabytes held to the machine's physical memory (whole megabytes of it); a
+// physical size of 0 (unknown) leaves the budget as it is.
+int32_t capToPhysicalMemory(int32_t megabytes, uint64_t physicalBytes);
+
 // Kilobytes of each group of tables (rounded down each) and their sum.
 struct HashKilobytes {
     uint64_t search, eval, others, overall;

@@ -10,6 +10,7 @@
 #include "engine/eval/eval_caches.h"
 #include "engine/interface/engine_controller.h"
 #include "engine/interface/hash_budget.h"
+#include "engine/interface/physical_memory.h"
 #include "engine/interface/varnek_api.h"
 #include "tests/support/table_request_limit.h"
 #include "tests/support/temp_folder.h"
@@ -284,9 +285,47 @@ TEST_F(BudgetExports, TheLargestBudgetWorksWithTheMemoryThereIs) {
     VarnekClearHashtable();
     VarnekQuit();
     const std::string text = folder.read("merovant.000");
-    EXPECT_NE(text.find("Searchhash: only 32768 of 2147483648 entries could be allocated\n"), std::string::npos)
-        << text;
+    // The request is first held to the machine's memory, then the tables take what they get.
+    const uint64_t physical = physicalMemoryBytes();
+    const int32_t capped = capToPhysicalMemory(INT32_MAX / 1024, physical);
+    if (physical != 0) {
+        ASSERT_LT(capped, INT32_MAX / 1024) << "the test machine has less than two terabytes";
+        const std::string capLine = "Hash request of " + std::to_string(INT32_MAX / 1024) +
+                                    " MB capped at the physical memory: " + std::to_string(capped) + " MB\n";
+        EXPECT_NE(text.find(capLine), std::string::npos) << text;
+    }
+    const std::string shortLine = "Searchhash: only 32768 of " + std::to_string(planHashSplit(capped).searchEntries) +
+                                  " entries could be allocated\n";
+    EXPECT_NE(text.find(shortLine), std::string::npos) << text;
     EXPECT_NE(text.find("  4 MB overall hashtables\nHashtables cleared\n"), std::string::npos) << text;
+}
+
+TEST(HashCap, RequestsAreHeldToThePhysicalMemory) {
+    constexpr uint64_t MB = uint64_t{1} << 20;
+    struct Case {
+        int32_t megabytes;
+        uint64_t physicalBytes;
+        int32_t expected;
+    } cases[] = {
+        {64, 8192 * MB, 64},                          // well within
+        {8192, 8192 * MB, 8192},                      // exactly all of it
+        {8193, 8192 * MB, 8192},                      // one above
+        {INT32_MAX / 1024, 8192 * MB + MB / 2, 8192}, // whole megabytes only
+        {INT32_MAX / 1024, 0, INT32_MAX / 1024},      // the system does not say: no cap
+        {100, MB / 2, 1},                             // less than a megabyte: the floor of one
+        {0, 8192 * MB, 0},                            // small requests are the split's business
+        {-3, 8192 * MB, -3},
+        {INT32_MAX, uint64_t{1} << 40, 1 << 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(capToPhysicalMemory(c.megabytes, c.physicalBytes), c.expected) << c.megabytes << " " << c.physicalBytes;
+}
+
+TEST_F(Budget, RequestsWithinThePhysicalMemoryAreNotCapped) {
+    controller.hashMegabytes = 32;
+    controller.SetupHashTables();
+    EXPECT_EQ(controller.hashMegabytes, 32);
+    EXPECT_EQ(log().find("capped"), std::string::npos) << log();
 }
 
 }  // namespace
