@@ -21,6 +21,12 @@ class TranspositionTable;
 // The root list is as long as a ply's move list.
 inline constexpr int MAX_ROOT_MOVES = MAX_MOVES;
 
+inline constexpr int ONE_PLY = 128;                 // search depths count 1/128 ply
+inline constexpr int MAX_SEARCH_PLY = 58;           // no node deepens from here: the ply records end at 60
+inline constexpr uint16_t TIME_CHECK_INTERVAL = 5000;  // nodes between two looks at the clock
+inline constexpr uint16_t DEEP_NODE_INTERVAL = 255;    // nodes between two deep-node samples
+inline constexpr uint32_t DEEP_NODES_START = 200;
+
 class Searcher {
 public:
     // Root list unset (EMPTY_MOVE), both tables created, one line wanted.
@@ -32,13 +38,36 @@ public:
     // Part of clearing the hash tables: forgets every perpetual-check result.
     void ClearTables();
 
-    // ---- Think driver (think.cpp, root_search.cpp, report.cpp) ----
+    // ---- Think driver (think.cpp, root_search.cpp, search_reports.cpp) ----
     // Searches the board's position; the board is back in it on return. Answers the best move
     // (NO_MOVE when there is none or the position is illegal) and its score.
     Move Think(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score);
+    void BuildRootMoves();
+    void OrderRootMoves();
+    Move IterativeDeepening(Score& score);
+    Move SearchRoot(int d, int alpha, int beta, int line, Score& score);
+    int ResearchRootMove(int alpha, int beta, int v, int d, Move m, int line);
+    void AfterIteration(Move m);
+    // The main-line report: kind 0 a new line, +1 the first move failed high ("!"), -1 it failed
+    // low ("?").
+    void ReportNewPv(const Move* line, int score, int kind);
+    // The callbacks, each skipped when the caller supplied none.
+    void ShowDepth(int depth, int selective) const;
+    void ShowMove(Move m, int number, int count) const;
+    void ShowNodes() const;
 
-    // ---- Main search (search.cpp, node_extension.cpp, search_helpers.cpp) ----
+    // ---- Main search (search.cpp, node_extension.cpp, search_pruning.cpp, tablebase_probe.cpp) ----
     Score Search(int depth, int alpha, int beta, int allowNull);
+    // Extension of the node just entered, in 1/128 ply, from the move that led to it.
+    int NodeExtension() const;
+    bool FutileMove(Move m, int margin) const;
+    // A losing horizon score of a side that has kept checking with one piece may be saved by
+    // perpetual check.
+    int AdjustHorizonScore(int v, int betaW);
+    Move FindHashMove(int depth, int beta, int allowNull);
+    // True with the node's score when the tables know the position and the node may ask them.
+    bool ProbeTablebaseAtNode(Score& score);
+    bool ProbeTablebase(Score& score);
 
     // ---- Quiescence, mate-in-one and perpetual check (quiesce.cpp, mate_in_one.cpp,
     //      perpetual_check.cpp, check_list.cpp) ----

@@ -1,0 +1,61 @@
+// What the search tells its caller: depth, the root move being searched, the node count and the
+// main lines, through the callbacks the caller supplied (each one optional).
+#include <cstring>
+
+#include "engine/board/move_text.h"
+#include "engine/interface/engine_controller.h"
+#include "engine/search/searcher.h"
+
+namespace varnek {
+
+namespace {
+
+inline constexpr int LINE_TEXT_LIMIT = 380;  // no further move is added once the text is this long
+inline constexpr int MATE_REPORT_SHIFT = 2000;
+
+// Mates are shown just below the bound in the caller's scale.
+int reportedScore(int score) {
+    if (score >= MATE_BOUND) return score - MATE_REPORT_SHIFT;
+    if (score <= -MATE_BOUND) return score + MATE_REPORT_SHIFT;
+    return score;
+}
+
+}  // namespace
+
+void Searcher::ShowDepth(int depth, int selective) const {
+    if (controller->callbacks.ShowDepth) controller->callbacks.ShowDepth(depth, selective);
+}
+
+void Searcher::ShowMove(Move m, int number, int count) const {
+    if (!controller->callbacks.ShowMove) return;
+    char text[MOVE_TEXT_SIZE];
+    writeMoveText(m, text);
+    controller->callbacks.ShowMove(text, number, count);
+}
+
+// The 32-bit count is handed on sign-extended, as the caller expects.
+void Searcher::ShowNodes() const {
+    if (controller->callbacks.ShowNodes)
+        controller->callbacks.ShowNodes(static_cast<int64_t>(static_cast<int32_t>(board->nodeCount)));
+}
+
+void Searcher::ReportNewPv(const Move* line, int score, int kind) {
+    char text[LINE_TEXT_LIMIT + 2 * MOVE_TEXT_SIZE];
+    int length = 0;
+    if (kind == 0) {
+        for (int i = 0; i < PV_COLUMNS && line[i].isValid() && !(line[i] == NULL_MOVE) && length < LINE_TEXT_LIMIT;
+             ++i) {
+            length += writeMoveText(line[i], text + length);
+            text[length++] = ' ';
+        }
+    } else {
+        length = writeMoveText(line[0], text);
+        text[length++] = kind > 0 ? '!' : '?';
+    }
+    text[length] = 0;
+    const int shown = reportedScore(score);
+    if (controller->callbacks.ShowMainline) controller->callbacks.ShowMainline(text, shown);
+    controller->NewPvTimeStep(kind, shown, text);
+}
+
+}  // namespace varnek
