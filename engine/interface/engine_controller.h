@@ -15,6 +15,7 @@
 #include "engine/interface/varnek_api.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
+#include "engine/time/time_control.h"
 
 namespace varnek {
 
@@ -79,12 +80,7 @@ public:
     std::atomic<int32_t> stopReason{0};  // 0 none, 1 stop request, 2 time or end of pondering
     std::atomic<uint8_t> timeUpWhilePondering{0};
     std::atomic<uint8_t> pondering{0};
-    uint8_t softStopAllowed = 0;
-    uint64_t startTime = 0, deadlineS90 = 0, deadlineS = 0, deadlineA = 0, deadlineL = 0, deadlineL2 = 0,
-             lastIterationTime = 0, lastIterationSpent = 0;
-    uint8_t tablesEmpty = 0;
-    int32_t iterationLimit = 0;
-    int32_t iterationCount = 0;
+    uint8_t softStopAllowed = 0;  // the soft limits may end the search; the search sets it
     int16_t keyHistoryCount = 0;
     uint64_t keyHistory[KEY_HISTORY_SLOTS] = {};
     std::unique_ptr<CVBoard> board;
@@ -95,13 +91,9 @@ public:
     int32_t hashMegabytes = 0;
     CallbackRecord callbacks{};
     int32_t tablebasePieces = 0;
-    int32_t nLastMovesleft = 0, nLastMovesTC = 0, nLastSecondsTC = 0, nUsedMovesAtBeginOfCurrentTC = 0,
-            nUsedSecondsAtBeginOfCurrentTC = 0;
-    int32_t nMovesused = 0, nSecondsused = 0, nMovesleft = 0, nSecondsleft = 0, secondsPerMove = 0;
-    int32_t depthLimit = 60;
-    uint8_t infinite = 1;
-    int32_t FH = 0, FL = 0, Extra = 0;
-    uint64_t baseS = 0, baseA = 0, baseS90 = 0;
+    // The game's clock, the time-control memory, the limits of the current search and the
+    // iteration counters (engine/time/).
+    TimeControl timeControl;
 
 private:
     void loadEngineBoard();

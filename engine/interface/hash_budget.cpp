@@ -92,7 +92,7 @@ int32_t EngineController::SetupHashTables() {
                                            evaluator->kingPawnCache->count(), evaluator->materialCache->count());
 
     // 8. The first timed search may take more time to fill them.
-    tablesEmpty = 1;
+    timeControl.tablesEmpty = 1;
 
     // 9. The split, in megabytes.
     WriteLog("Hashtable settings:\n");
@@ -116,9 +116,8 @@ void EngineController::ClearHashTables() {
     board->clearTables();
     searcher->ClearTables();
     evaluator->clearCaches();
-    tablesEmpty = 1;
-    nLastMovesleft = nLastMovesTC = nLastSecondsTC = 0;
-    nUsedMovesAtBeginOfCurrentTC = nUsedSecondsAtBeginOfCurrentTC = 0;
+    timeControl.tablesEmpty = 1;
+    timeControl.ForgetTimeControls();
     WriteLog("Hashtables cleared\n");
     showText("Hashtables cleared");
 }

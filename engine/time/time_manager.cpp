@@ -1,26 +1,22 @@
-// Clock setters and the checks the search polls. Placeholder until time management lands:
-// the setters only choose between a depth limit and unlimited analysis, and the checks honour
-// the stop flag and the iteration limit alone.
+// The controller's clock operations, as the exports and the search call them: each forwards to
+// the controller's TimeControl.
 #include "engine/interface/engine_controller.h"
 
 namespace varnek {
 
-void EngineController::SetTime(int32_t, int32_t) { infinite = 1; depthLimit = 60; }
-void EngineController::SetBlitz(int32_t, int32_t) { infinite = 1; depthLimit = 60; }
-void EngineController::SetDepth(int32_t depth) { infinite = 0; depthLimit = depth; nMovesleft = 1; }
-void EngineController::SetInfinite() { infinite = 1; depthLimit = 60; nMovesleft = 1; }
-void EngineController::SetUsed(int32_t moves, int32_t seconds) { nMovesused = moves; nSecondsused = seconds; }
-void EngineController::ComputeTimeLimits() {}
-
-bool EngineController::TimeUpBeforeIteration() {
-    if (stopRequested.load(std::memory_order_relaxed)) return true;
-    return ++iterationCount >= iterationLimit;
+void EngineController::SetTime(int32_t moves, int32_t seconds) { timeControl.SetTime(*this, moves, seconds); }
+void EngineController::SetBlitz(int32_t seconds, int32_t perMove) { timeControl.SetBlitz(*this, seconds, perMove); }
+void EngineController::SetDepth(int32_t depth) { timeControl.SetDepth(*this, depth); }
+void EngineController::SetInfinite() { timeControl.SetInfinite(*this); }
+void EngineController::SetUsed(int32_t moves, int32_t seconds) { timeControl.SetUsed(*this, moves, seconds); }
+void EngineController::ComputeTimeLimits() { timeControl.ComputeTimeLimits(*this); }
+bool EngineController::TimeUpBeforeIteration() { return timeControl.TimeUpBeforeIteration(*this); }
+bool EngineController::TimeUpAtRoot() { return timeControl.TimeUpAtRoot(*this); }
+bool EngineController::TimeUpInSearch() { return timeControl.TimeUpInSearch(*this); }
+void EngineController::DecreaseTimeLimits(int percent) { timeControl.DecreaseTimeLimits(*this, percent); }
+void EngineController::AdjustTimeLimits(int percent, int trend) { timeControl.AdjustTimeLimits(*this, percent, trend); }
+void EngineController::NewPvTimeStep(int kind, int score, const char* lineText) {
+    timeControl.NewPvTimeStep(*this, kind, score, lineText);
 }
-
-bool EngineController::TimeUpAtRoot() { return stopRequested.load(std::memory_order_relaxed) != 0; }
-bool EngineController::TimeUpInSearch() { return stopRequested.load(std::memory_order_relaxed) != 0; }
-void EngineController::DecreaseTimeLimits(int) {}
-void EngineController::AdjustTimeLimits(int, int) {}
-void EngineController::NewPvTimeStep(int, int, const char*) {}
 
 }  // namespace varnek

@@ -130,14 +130,14 @@ TEST_F(Budget, SetupCreatesTheTablesAndLogsTheSplit) {
     };
     for (const Case& c : cases) {
         controller.hashMegabytes = c.megabytes;
-        controller.tablesEmpty = 0;
+        controller.timeControl.tablesEmpty = 0;
         EXPECT_EQ(controller.SetupHashTables(), c.kilobytes) << c.megabytes << " MB";
         EXPECT_EQ(controller.table->size, c.searchEntries);
         EXPECT_EQ(controller.evaluator->evalCache->count(), c.evalEntries);
         EXPECT_EQ(controller.evaluator->pawnCache->count(), c.otherEntries);
         EXPECT_EQ(controller.evaluator->kingPawnCache->count(), c.otherEntries);
         EXPECT_EQ(controller.evaluator->materialCache->count(), c.otherEntries);
-        EXPECT_EQ(controller.tablesEmpty, 1);
+        EXPECT_EQ(controller.timeControl.tablesEmpty, 1);
         EXPECT_EQ(controller.hashMegabytes, std::max(c.megabytes, 1));
         EXPECT_TRUE(logEndsWith(c.logLines)) << log();
         TableEntry out;
@@ -219,10 +219,10 @@ TEST_F(Budget, ClearEmptiesEveryTableAndKeepsTheSizes) {
     controller.evaluator->pawnCache->store(key, PawnInfo{});
     controller.evaluator->kingPawnCache->store(key, KingPawnInfo{});
     controller.evaluator->materialCache->store(materialCacheKey(0x77), MaterialInfo{});
-    controller.tablesEmpty = 0;
-    controller.nLastMovesleft = controller.nLastMovesTC = controller.nLastSecondsTC = 3;
-    controller.nUsedMovesAtBeginOfCurrentTC = controller.nUsedSecondsAtBeginOfCurrentTC = 4;
-    controller.nMovesleft = 17;
+    controller.timeControl.tablesEmpty = 0;
+    controller.timeControl.nLastMovesleft = controller.timeControl.nLastMovesTC = controller.timeControl.nLastSecondsTC = 3;
+    controller.timeControl.nUsedMovesAtBeginOfCurrentTC = controller.timeControl.nUsedSecondsAtBeginOfCurrentTC = 4;
+    controller.timeControl.nMovesleft = 17;
 
     // 2. Cleared through the export's path.
     controller.ClearHashTables();
@@ -250,13 +250,13 @@ TEST_F(Budget, ClearEmptiesEveryTableAndKeepsTheSizes) {
 
     EXPECT_EQ(controller.table->size, 1u << 15);
     EXPECT_EQ(controller.evaluator->evalCache->count(), 1u << 14);
-    EXPECT_EQ(controller.tablesEmpty, 1);
-    EXPECT_EQ(controller.nLastMovesleft, 0);
-    EXPECT_EQ(controller.nLastMovesTC, 0);
-    EXPECT_EQ(controller.nLastSecondsTC, 0);
-    EXPECT_EQ(controller.nUsedMovesAtBeginOfCurrentTC, 0);
-    EXPECT_EQ(controller.nUsedSecondsAtBeginOfCurrentTC, 0);
-    EXPECT_EQ(controller.nMovesleft, 17) << "the clock of the current move is not touched";
+    EXPECT_EQ(controller.timeControl.tablesEmpty, 1);
+    EXPECT_EQ(controller.timeControl.nLastMovesleft, 0);
+    EXPECT_EQ(controller.timeControl.nLastMovesTC, 0);
+    EXPECT_EQ(controller.timeControl.nLastSecondsTC, 0);
+    EXPECT_EQ(controller.timeControl.nUsedMovesAtBeginOfCurrentTC, 0);
+    EXPECT_EQ(controller.timeControl.nUsedSecondsAtBeginOfCurrentTC, 0);
+    EXPECT_EQ(controller.timeControl.nMovesleft, 17) << "the clock of the current move is not touched";
     EXPECT_TRUE(logEndsWith("Hashtables cleared\n"));
     EXPECT_EQ(shown, (std::vector<std::string>{"Hashtables cleared"}));
 
