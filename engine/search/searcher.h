@@ -42,6 +42,7 @@ public:
     // Searches the board's position; the board is back in it on return. Answers the best move
     // (NO_MOVE when there is none or the position is illegal) and its score.
     Move Think(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score);
+    Move ThinkOnce(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score);
     void BuildRootMoves();
     void OrderRootMoves();
     Move IterativeDeepening(Score& score);
@@ -112,6 +113,9 @@ public:
     uint16_t deepNodeCountdown = 0;
     uint32_t deepNodes = 0;
     std::unique_ptr<QuiesceTable> quiesceTable;
+    // The answer of the last Think, for callers that want it besides the reports.
+    Move resultMove = NO_MOVE;
+    Score resultScore = 0;
 };
 
 }  // namespace varnek

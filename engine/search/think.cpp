@@ -63,6 +63,12 @@ struct AspirationWindow {
 }  // namespace
 
 Move Searcher::Think(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score) {
+    resultMove = ThinkOnce(ctl, b, ev, tt, resultScore);
+    score = resultScore;
+    return resultMove;
+}
+
+Move Searcher::ThinkOnce(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score) {
     // 1. The objects this search works with.
     controller = ctl;
     board = b;
@@ -144,6 +150,7 @@ void Searcher::OrderRootMoves() {
 
 Move Searcher::IterativeDeepening(Score& score) {
     AspirationWindow window;
+    int movesEscapingMate = 0;
     const int wanted = lines < rootCount ? lines : rootCount;
     Move bestMove = rootMoves[0];
     score = rootScores[0];
@@ -159,8 +166,11 @@ Move Searcher::IterativeDeepening(Score& score) {
             Score s = 0;
             const Move m = SearchRoot(depth - 1, window.alpha, window.beta, line, s);
 
-            // 3. The first line is the result.
+            // 3. The first line is the result. Its root search alone saw every root move, so
+            //    it tells how many escape being mated (a later line's search starts further
+            //    down the list, and the last one may hold a single move).
             if (line == 0) {
+                movesEscapingMate = aliveMoves;
                 ++stableIterations;
                 bestMove = m;
                 score = s;
@@ -176,7 +186,7 @@ Move Searcher::IterativeDeepening(Score& score) {
             const int absS = std::abs(S);
             if (absS > MATE_BOUND && MATE - 1 - absS <= depth && depth > 4 && lastLine) return bestMove;
             if (controller->TimeUpBeforeIteration()) return bestMove;
-            if (aliveMoves == 1 && lastLine) return bestMove;
+            if (movesEscapingMate == 1 && lastLine) return bestMove;
         }
     }
     return bestMove;
