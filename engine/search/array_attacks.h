@@ -1,0 +1,71 @@
+// Attack tests read straight from the board's square array, for the mate-in-one test, which
+// writes a candidate move into the array without making it: the attack masks then describe the
+// position before the move, the array the position after it.
+#pragma once
+
+#include "engine/board/side.h"
+
+namespace varnek {
+
+// What a side's pieces do, seen from the square they act on.
+template <int Colour>
+struct ArrayAttacks {
+    using S = Side<Colour>;
+
+    // A pawn of this colour on sq + d attacks sq, for d in pawnFrom.
+    static constexpr int pawnFrom[2] = {Colour == WHITE ? -17 : 17, Colour == WHITE ? 15 : -15};
+
+    static bool sliderOn(int code, bool diagonal) {
+        return code == S::queen || code == (diagonal ? S::bishop : S::rook);
+    }
+
+    // Whether a bishop, rook or queen of this colour reaches sq over empty squares.
+    static bool bySlider(const uint8_t* a, int sq) {
+        for (int i = 0; i < 8; ++i) {
+            const int d = kingSteps[i];
+            int t = sq + d;
+            while (onBoard(t) && a[t] == EMPTY) t += d;
+            if (onBoard(t) && sliderOn(a[t], i < 4)) return true;
+        }
+        return false;
+    }
+
+    static bool byKnight(const uint8_t* a, int sq) {
+        for (int j : knightSteps)
+            if (onBoard(sq + j) && a[sq + j] == S::knight) return true;
+        return false;
+    }
+
+    static bool byPawn(const uint8_t* a, int sq) {
+        for (int d : pawnFrom)
+            if (onBoard(sq + d) && a[sq + d] == S::pawn) return true;
+        return false;
+    }
+
+    static bool byKing(const uint8_t* a, int sq) {
+        for (int d : kingSteps)
+            if (onBoard(sq + d) && a[sq + d] == S::king) return true;
+        return false;
+    }
+
+    // Any piece of this colour attacks sq.
+    static bool any(const uint8_t* a, int sq) {
+        return byPawn(a, sq) || byKnight(a, sq) || byKing(a, sq) || bySlider(a, sq);
+    }
+
+    // Any piece but the king attacks sq: it can take what stands there.
+    static bool withoutKing(const uint8_t* a, int sq) { return byPawn(a, sq) || byKnight(a, sq) || bySlider(a, sq); }
+
+    // A piece other than the king can move onto the empty square sq: a pawn by a step (or a
+    // double step from its start rank), a knight, bishop, rook or queen by attacking it.
+    static bool canReach(const uint8_t* a, int sq) {
+        const int behind = sq - S::push;
+        if (onBoard(behind)) {
+            if (a[behind] == S::pawn) return true;
+            if (a[behind] == EMPTY && rankOf(sq) == S::doubleStepRank && a[behind - S::push] == S::pawn) return true;
+        }
+        return byKnight(a, sq) || bySlider(a, sq);
+    }
+};
+
+}  // namespace varnek

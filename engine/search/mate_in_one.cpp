@@ -1,0 +1,289 @@
+// Whether the side to move can mate at once, answered on the square array without making a
+// move: direct slider checks along the lines from the enemy king (with the discovered checks of
+// our pieces that stand on those lines), knight checks, pawn checks and promotions. Checking
+// moves that do not mate but also threaten something are left in the ply's check list.
+#include "engine/search/mate_finder.h"
+
+namespace varnek {
+
+// The enemy king is in check and cannot step anywhere: every square around it that does not
+// hold one of its own pieces is attacked. For slider checks the king is lifted, so that the
+// checking line goes on through its square.
+template <int Us>
+bool MateFinder<Us>::noFlight(bool liftKing) {
+    if (liftKing) a[k] = EMPTY;
+    bool mate = Mine::any(a, k);
+    for (int i = 0; mate && i < 8; ++i) {
+        const int t = k + kingSteps[i];
+        if (onBoard(t) && !S::isEnemy(a[t]) && !Mine::any(a, t)) mate = false;
+    }
+    if (liftKing) a[k] = S::enemy(KING);
+    return mate;
+}
+
+// sq lies strictly between the checker and the enemy king.
+template <int Us>
+bool MateFinder<Us>::between(int sq, int checkerSquare) const {
+    const int u = lineStep(checkerSquare - k);  // from the checker towards the king
+    return u != 0 && lineStep(sq - k) == u && lineStep(checkerSquare - sq) == u;
+}
+
+// An enemy bishop, rook or queen that attacked the origin sees on through it now: it must not
+// reach a square of the checking line.
+template <int Us>
+bool MateFinder<Us>::revealedBlock(int origin, int checkerSquare) const {
+    unsigned sliders = enemy[origin] & (b.typeMask[S::enemy(BISHOP)] | b.typeMask[S::enemy(ROOK)] |
+                                        b.typeMask[S::enemy(QUEEN)]);
+    for (; sliders; sliders &= sliders - 1) {
+        const int from = b.pieces[lowBit16[sliders] + S::enemySlots].square;
+        const int v = lineStep(from - origin);  // from the slider towards the origin, and on
+        for (int t = origin; onBoard(t) && a[t] == EMPTY; t += v)
+            if (between(t, checkerSquare)) return true;
+    }
+    return false;
+}
+
+// Steps 2 and 3: walk out from the enemy king along each line. A square we can check from is
+// tried with every bishop or queen (rook or queen) that reaches it; our own piece on the line
+// with a slider of ours behind it may uncover a check. The walk ends where the enemy could
+// block on the square itself.
+template <int Us>
+bool MateFinder<Us>::sliderChecks(bool diagonal) {
+    const int* steps = diagonal ? bishopSteps : rookSteps;
+    const unsigned checkers = b.typeMask[diagonal ? S::bishop : S::rook] | b.typeMask[S::queen];
+    const unsigned blockers = ~(enemyKingBit | b.typeMask[S::enemy(PAWN)]);
+    for (int i = 0; i < 4; ++i) {
+        const int d = steps[i];
+        // On the line up the file a pawn of theirs could only step onto it from the line itself.
+        const bool pawnBlocks = d != S::push;
+        for (int t = k + d; onBoard(t); t += d) {
+            const int code = a[t];
+            if (S::isOwn(code)) {
+                const int behind = b.walkEnd(t, d);
+                if (onBoard(behind) && Mine::sliderOn(a[behind], diagonal) && discoveredChecks(t, behind, d))
+                    return true;
+                break;
+            }
+            if ((enemy[t] & ~enemyKingBit) == 0)
+                for (unsigned c = own[t] & checkers; c; c &= c - 1) {
+                    const int origin = b.pieces[lowBit16[c] + S::ownSlots].square;
+                    if (S::enemySliderAlong(b, origin, lineStep(t - origin))) continue;  // takes on t then
+                    if (directSliderCheck(origin, t, diagonal)) return true;
+                }
+            if (code != EMPTY || (enemy[t] & blockers)) break;
+            if (pawnBlocks) {
+                const int above = t + S::push, twoAbove = above + S::push;
+                if (onBoard(above) && a[above] == S::enemy(PAWN)) break;
+                if (rankOf(t) == Side<Them>::doubleStepRank && onBoard(twoAbove) && a[above] == EMPTY &&
+                    a[twoAbove] == S::enemy(PAWN))
+                    break;
+            }
+        }
+    }
+    return false;
+}
+
+template <int Us>
+bool MateFinder<Us>::directSliderCheck(int origin, int t, bool diagonal) {
+    const uint8_t code = a[origin];
+    const Move m = moveOf(origin, code, t, a[t]);
+    Trial trial(a, origin, t, code);
+    if (Theirs::any(a, K)) return false;
+    if (noFlight(true) && !revealedBlock(origin, t)) return true;
+    collectSlider(m, diagonal);
+    return false;
+}
+
+// Every move of the piece on `origin` off the line from the enemy king to our slider.
+template <int Us>
+bool MateFinder<Us>::discoveredChecks(int origin, int slider, int d) {
+    const uint8_t code = a[origin];
+    auto offLine = [&](int to) {
+        const int along = lineStep(origin - to);
+        return along != d && along != -d;
+    };
+    auto tryTo = [&](int to, uint8_t newCode) {
+        return onBoard(to) && !S::isOwn(a[to]) && a[to] != S::enemy(KING) && offLine(to) &&
+               tryDiscovered(origin, to, newCode, slider, d);
+    };
+    switch (typeOf(code)) {
+        case KING:
+            for (int step : kingSteps)
+                if (tryTo(origin + step, code)) return true;
+            return false;
+        case KNIGHT:
+            for (int j : knightSteps)
+                if (tryTo(origin + j, code)) return true;
+            return false;
+        case PAWN: {
+            const uint8_t arrives = rankOf(origin) == S::seventhRank ? S::queen : S::pawn;
+            const int ahead = origin + S::push;
+            if (a[ahead] == EMPTY) {
+                if (tryTo(ahead, arrives)) return true;
+                if (rankOf(origin) == S::startRank && a[ahead + S::push] == EMPTY && tryTo(ahead + S::push, code))
+                    return true;
+            }
+            for (int p : Mine::pawnFrom) {
+                const int to = origin - p;
+                if (onBoard(to) && S::isEnemy(a[to]) && tryTo(to, arrives)) return true;
+            }
+            return false;
+        }
+        default: {
+            const int first = typeOf(code) == ROOK ? 4 : 0;
+            const int last = typeOf(code) == BISHOP ? 4 : 8;
+            for (int i = first; i < last; ++i) {
+                const int step = kingSteps[i];
+                for (int to = origin + step; onBoard(to) && !S::isOwn(a[to]); to += step) {
+                    if (tryTo(to, code)) return true;
+                    if (a[to] != EMPTY) break;
+                }
+            }
+            return false;
+        }
+    }
+}
+
+// The uncovered slider mates when the enemy can neither take it (the king aside, which the
+// flight test covers) nor put anything between it and the king.
+template <int Us>
+bool MateFinder<Us>::tryDiscovered(int origin, int to, uint8_t code, int slider, int d) {
+    const bool promotion = code != a[origin];
+    const Move m = moveOf(origin, code, to, a[to], promotion);
+    const int ourKing = typeOf(code) == KING ? to : K;
+    Trial trial(a, origin, to, code);
+    if (Theirs::any(a, ourKing)) return false;
+    if ((enemy[slider] & ~enemyKingBit) == 0 && !Theirs::canReach(a, origin)) {
+        bool blockable = false;
+        for (int t = origin + d; t != slider && !blockable; t += d) blockable = Theirs::canReach(a, t);
+        if (!blockable && noFlight(true)) return true;
+    }
+    collectDiscovered(m);
+    return false;
+}
+
+// Step 4: knight checks from squares the enemy does not attack at all.
+template <int Us>
+bool MateFinder<Us>::knightChecks() {
+    const unsigned knights = b.typeMask[S::knight];
+    for (int j : knightSteps) {
+        const int t = k + j;
+        if (!onBoard(t) || enemy[t] != 0 || S::isOwn(a[t])) continue;
+        for (unsigned c = own[t] & knights; c; c &= c - 1) {
+            const int origin = b.pieces[lowBit16[c] + S::ownSlots].square;
+            const Move m = moveOf(origin, S::knight, t, a[t]);
+            Trial trial(a, origin, t, S::knight);
+            if (Theirs::any(a, K)) continue;
+            if (noFlight(false)) return true;
+            collectKnight(m);
+        }
+    }
+    return false;
+}
+
+// Step 5: pawn checks onto the two squares from which a pawn of ours attacks the king.
+template <int Us>
+bool MateFinder<Us>::pawnChecks() {
+    for (int p : Mine::pawnFrom) {
+        const int t = k + p;
+        if (!onBoard(t) || (enemy[t] & ~enemyKingBit) != 0) continue;
+        if (a[t] == EMPTY) {
+            // A single push; when nothing of ours covers t, only with a rook or queen behind.
+            const int from = t - S::push;
+            if (!onBoard(from)) continue;
+            if (a[from] == S::pawn) {
+                const int behind = b.walkEnd(from, -S::push);
+                const bool backed = own[t] != 0 || (onBoard(behind) && (a[behind] == S::rook || a[behind] == S::queen));
+                if (backed && tryPawnPush(from, t)) return true;
+            }
+            // A double step onto a covered square, with no enemy pawn beside it to take e.p.
+            const int start = from - S::push;  // on the board whenever t is on the landing rank
+            if (rankOf(t) == S::doubleStepRank && a[from] == EMPTY && a[start] == S::pawn && own[t] != 0 &&
+                !(onBoard(t - 16) && a[t - 16] == S::enemy(PAWN)) && !(onBoard(t + 16) && a[t + 16] == S::enemy(PAWN)) &&
+                tryPawnPush(start, t))
+                return true;
+        } else if (S::isEnemy(a[t]) && own[t] != 0) {
+            for (int q : Mine::pawnFrom) {
+                const int from = t + q;
+                if (onBoard(from) && a[from] == S::pawn && tryPawnCapture(from, t)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <int Us>
+bool MateFinder<Us>::tryPawnPush(int from, int t) {
+    const Move m = moveOf(from, S::pawn, t, EMPTY);
+    Trial trial(a, from, t, S::pawn);
+    if (Theirs::any(a, K)) return false;
+    if (!Theirs::withoutKing(a, t) && noFlight(false)) return true;
+    collectPawnPush(m);
+    return false;
+}
+
+template <int Us>
+bool MateFinder<Us>::tryPawnCapture(int from, int t) {
+    Trial trial(a, from, t, S::pawn);
+    return !Theirs::any(a, K) && !Theirs::withoutKing(a, t) && noFlight(false);
+}
+
+// Step 6: a pawn on the seventh rank promotes to a queen that checks along a line nothing can
+// block, or to a knight that checks.
+template <int Us>
+bool MateFinder<Us>::promotions() {
+    for (unsigned pawns = b.typeMask[S::pawn]; pawns; pawns &= pawns - 1) {
+        const int from = b.pieces[lowBit16[pawns] + S::ownSlots].square;
+        if (rankOf(from) != S::seventhRank) continue;
+        a[from] = EMPTY;
+        bool mate = false;
+        if (!Theirs::any(a, K)) {
+            const int ahead = from + S::push;
+            if (a[ahead] == EMPTY) mate = tryPromotion(from, ahead);
+            for (int i = 0; i < 2 && !mate; ++i) {
+                const int to = from - Mine::pawnFrom[i];
+                if (onBoard(to) && S::isEnemy(a[to]) && a[to] != S::enemy(KING)) mate = tryPromotion(from, to);
+            }
+        }
+        a[from] = S::pawn;
+        if (mate) return true;
+    }
+    return false;
+}
+
+// The pawn is already lifted from `from`.
+template <int Us>
+bool MateFinder<Us>::tryPromotion(int from, int to) {
+    if (Theirs::withoutKing(a, to)) return false;
+    Trial trial(a, from, to, S::queen);
+    const int u = lineStep(to - k);  // from the queen towards the king
+    if (u != 0 && b.walkEnd(to, u) == k && noFlight(true)) {
+        bool reachable = false;
+        for (int t = to + u; t != k && !reachable; t += u) reachable = Theirs::canReach(a, t);
+        if (!reachable) return true;
+    }
+    a[to] = S::knight;
+    return attackStep(S::knight, to - k) != 0 && noFlight(false);
+}
+
+template <int Us>
+bool MateFinder<Us>::run() {
+    // 1. We are in check: no quick answer. The enemy king is attacked: the last move was illegal.
+    b.list->checkCount = 0;
+    if (enemy[K] != 0) return false;
+    if (own[k] != 0) return true;
+    // 2.-6.
+    if ((b.typeMask[S::bishop] | b.typeMask[S::queen]) && sliderChecks(true)) return true;
+    if ((b.typeMask[S::rook] | b.typeMask[S::queen]) && sliderChecks(false)) return true;
+    if (b.typeMask[S::knight] && knightChecks()) return true;
+    if (b.typeMask[S::pawn] && pawnChecks()) return true;
+    if (b.list->pawnSummary.seventhRankFiles[Us] && promotions()) return true;
+    return false;
+}
+
+bool Searcher::MateInOne(int side) {
+    if (side == WHITE) return MateFinder<WHITE>(*this).run();
+    return MateFinder<BLACK>(*this).run();
+}
+
+}  // namespace varnek
