@@ -46,7 +46,7 @@ RefPosition::RefPosition(const std::string& fen) {
             board[sq(file++, rank)] = c;
         }
     }
-    side = sideText == "b" ? 1 : 0;
+    side = sideText == "b" || sideText == "B" ? 1 : 0;
     for (char c : castleText) {
         if (c == 'K' && board[sq(4, 0)] == 'K' && board[sq(7, 0)] == 'R') castling |= 1;
         if (c == 'Q' && board[sq(4, 0)] == 'K' && board[sq(0, 0)] == 'R') castling |= 2;
@@ -280,6 +280,19 @@ std::string RefPosition::fen() const {
     text += ' ';
     text += ep < 0 ? "-" : std::string{char('a' + ep / 8), char('1' + ep % 8)};
     return text + " 0 1";
+}
+
+uint64_t refPerft(const RefPosition& position, int depth) {
+    if (depth <= 0) return 1;
+    const std::vector<RefMove> moves = position.legalMoves();
+    if (depth == 1) return moves.size();
+    uint64_t nodes = 0;
+    for (const RefMove& m : moves) {
+        RefPosition next = position;
+        next.play(m);
+        nodes += refPerft(next, depth - 1);
+    }
+    return nodes;
 }
 
 }  // namespace varnek::test

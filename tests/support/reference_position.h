@@ -59,6 +59,9 @@ private:
     uint64_t keyOf(bool pieces, bool pawns, bool kings, bool seed, bool castle) const;
 };
 
+// Legal move paths of `depth` plies, by the plain generator.
+uint64_t refPerft(const RefPosition& position, int depth);
+
 inline int to0x88(int s) { return (s / 8) * 16 + s % 8; }
 inline int from0x88(int sq) { return (sq >> 4) * 8 + (sq & 15); }
 

@@ -29,6 +29,12 @@ TEST(EvalTool, RefusesBadInput) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("no White king"), std::string::npos) << bad.output;
     EXPECT_EQ(runTool("varnek_eval", "a b").exitCode, 2);
+    EXPECT_EQ(runTool("varnek_eval", "\"\"").exitCode, 2) << "an empty text is not a position";
+    for (const char* fen : {"\"3k4/4K3/8/8/8/8/8/8 b - - 0 1\"", "\"4k3/8/8/8/8/8/4r3/4K3 b - - 0 1\""}) {
+        const ToolRun illegal = runTool("varnek_eval", fen);
+        EXPECT_EQ(illegal.exitCode, 2) << fen;
+        EXPECT_NE(illegal.output.find("could take the king"), std::string::npos) << illegal.output;
+    }
     // The fields may also come as separate words.
     EXPECT_EQ(runTool("varnek_eval", "4k3/8/8/8/8/8/8/4K3 b").exitCode, 0);
 }

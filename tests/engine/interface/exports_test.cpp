@@ -1,7 +1,10 @@
 // The exported functions: the log file, the static texts, the flags, and loading the library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/interface/varnek_api.h"
@@ -69,6 +72,38 @@ TEST_F(Exports, CallsWithoutInitDoNothing) {
     VarnekNextBest();
     VarnekClearHashtable();
     VarnekSetParam("x", "y");
+}
+
+int textsShown = 0;
+void countText(const char*) { ++textsShown; }
+
+// The record is read no further than its size word says, and a callback is taken only when its
+// whole address lies within that size. Each record is a heap block of exactly the stated size
+// (at least the size word), so the address sanitizer catches a read beyond it.
+TEST_F(Exports, CallbackRecordIsReadNoFurtherThanItsSize) {
+    constexpr int32_t full = sizeof(CallbackRecord);
+    constexpr int32_t showTextEnd = offsetof(CallbackRecord, ShowText) + sizeof(ShowTextFn);
+    const int32_t sizes[] = {full, showTextEnd, showTextEnd - 1, 28, 8, 4, 0, -1, INT32_MAX};
+    for (const int32_t size : sizes) {
+        const size_t bytes = std::clamp<int64_t>(size, 4, full);
+        std::unique_ptr<char[]> block(new char[bytes]);
+        std::memset(block.get(), 0x5A, bytes);  // garbage wherever no address is written
+        std::memcpy(block.get(), &size, sizeof size);
+        const ShowTextFn show = countText;
+        if (offsetof(CallbackRecord, ShowText) + sizeof show <= bytes)
+            std::memcpy(block.get() + offsetof(CallbackRecord, ShowText), &show, sizeof show);
+        // Every other callback's address is garbage: a read of one would be called and crash.
+        const bool taken = size >= showTextEnd;
+        textsShown = 0;
+        VarnekInit(1024, reinterpret_cast<const CallbackRecord*>(block.get()), folder.withSeparator().c_str(), 0, 0, 1);
+        VarnekClearHashtable();  // reports "Hashtables cleared" through ShowText
+        EXPECT_EQ(textsShown, taken ? 1 : 0) << "size " << size;
+        VarnekQuit();
+    }
+    textsShown = 0;
+    VarnekInit(1024, nullptr, folder.withSeparator().c_str(), 0, 0, 1);
+    VarnekClearHashtable();
+    EXPECT_EQ(textsShown, 0);
 }
 
 TEST(EngineLibrary, LoadsAndExportsEveryFunctionByPlainName) {
