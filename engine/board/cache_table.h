@@ -50,6 +50,11 @@ public:
     }
 
     // A table without entries never hits.
+    // Starts loading the slot of key into the cache ahead of its probe.
+    void prefetch(uint64_t key) const {
+        if (entries_) __builtin_prefetch(&entries_[static_cast<uint32_t>(key >> 32) & mask_]);
+    }
+
     bool probe(uint64_t key, Payload& out) const {
         if (!entries_) return false;
         const Entry& e = entries_[static_cast<uint32_t>(key >> 32) & mask_];

@@ -40,11 +40,22 @@ Side sideOf(const CVBoard& b, int colour) {
     return s;
 }
 
-// The slots (as a 16-bit mask) of the pieces of `code` from `entry` on, in list order.
+// The first of a colour's rooks or queens in list order, or nullptr. The list ascends by value
+// and no other piece is worth what a rook or a queen is, so each kind stands in one block just
+// below the queens and the king: found from the king's end without walking the pawns.
+const PieceEntry* firstHeavyPiece(const CVBoard& b, int colour, uint8_t code) {
+    const PieceEntry* e = b.kingEntry[colour]->prev;
+    while (e && pieceValue(e->code) > pieceValue(code)) e = e->prev;
+    if (!e || e->code != code) return nullptr;
+    while (e->prev && e->prev->code == code) e = e->prev;
+    return e;
+}
+
+// The slots (as a 16-bit mask) of the pieces of `code` from `entry` on, in list order; for a
+// rook or queen these are the rest of its block.
 uint16_t fromHereOn(const CVBoard& b, const PieceEntry* entry, uint8_t code) {
     uint16_t mask = 0;
-    for (const PieceEntry* e = entry; e; e = e->next)
-        if (e->code == code) mask |= CVBoard::slotBit(b.slotOf(e));
+    for (const PieceEntry* e = entry; e && e->code == code; e = e->next) mask |= CVBoard::slotBit(b.slotOf(e));
     return mask;
 }
 
@@ -92,8 +103,7 @@ int rooksOf(Evaluator& ev, const Side& side) {
     const uint16_t* own = b.attacksBy(side.colour);
     int sum = 0;
     const PieceEntry* previous = nullptr;
-    for (const PieceEntry* e = b.firstPiece[side.colour]; e; e = e->next) {
-        if (e->code != side.rook) continue;
+    for (const PieceEntry* e = firstHeavyPiece(b, side.colour, side.rook); e && e->code == side.rook; e = e->next) {
         const int s = e->square, f = fileOf(s), r = side.relativeRank(s);
         const uint16_t fromHere = fromHereOn(b, e, side.rook);
 
@@ -138,8 +148,8 @@ int rooksOf(Evaluator& ev, const Side& side) {
 
 void queensOf(Evaluator& ev, const Side& side) {
     const CVBoard& b = *ev.board;
-    for (const PieceEntry* e = b.firstPiece[side.colour]; e; e = e->next) {
-        if (e->code != side.queen || !fileOpensTowardKing(b, ev.kingPawns, side, e->square)) continue;
+    for (const PieceEntry* e = firstHeavyPiece(b, side.colour, side.queen); e && e->code == side.queen; e = e->next) {
+        if (!fileOpensTowardKing(b, ev.kingPawns, side, e->square)) continue;
         ev.kingAttack[side.colour] += kingFileAttack(b, side, e->square, fromHereOn(b, e, side.queen), 2);
     }
 }

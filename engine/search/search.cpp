@@ -27,7 +27,8 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     const int ply = b.ply;
     auto stopped = [&] { return ctl.stopRequested.load(std::memory_order_relaxed) != 0; };
 
-    // 1. The node's line starts empty.
+    // 1. The node's line starts empty; its table slot starts loading.
+    table->prefetch(b.state->hashKey);
     pvTable->rows[ply][ply] = NO_MOVE;
 
     // 2. The move that led here left its own king attacked.

@@ -64,6 +64,10 @@ public:
 
     // Copies the slot out when it holds this position. A table without entries never hits.
     bool probe(uint64_t key, Entry& out) const;
+    // Starts loading the slot of key into the cache ahead of its probe.
+    void prefetch(uint64_t key) const {
+        if (entries) __builtin_prefetch(&entries[static_cast<uint32_t>(key >> 32) & mask]);
+    }
     // Writes e into its slot unless the slot holds a more valuable result of this search; e
     // takes the table's age when it is written.
     void store(Entry& e);
