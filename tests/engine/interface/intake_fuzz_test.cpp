@@ -313,8 +313,11 @@ TEST(IntakeFuzz, MutatedTextsAndMovesNeverCorruptTheBoard) {
         RefPosition ref(text);
         uint8_t refSquares[128];
         ref.toEngineSquares(refSquares);
-        for (int sq = 0; sq < 128; ++sq)
-            if (onBoard(sq)) ASSERT_EQ(engine.board->pieceAt[sq], refSquares[sq]) << text;
+        for (int sq = 0; sq < 128; ++sq) {
+            if (onBoard(sq)) {
+                ASSERT_EQ(engine.board->pieceAt[sq], refSquares[sq]) << text;
+            }
+        }
         ASSERT_EQ(engine.board->state->epSquare, ref.engineEpSquare()) << text;
         ASSERT_EQ(engine.board->state->castleRights, ref.castling) << text;
         ASSERT_EQ(engine.board->state->hashKey, ref.hashKey()) << text;

@@ -218,7 +218,9 @@ TEST_F(Intake, UnusableEnPassantFieldsAreDropped) {
             EXPECT_EQ(engine.board->state->hashKey, reference.hashKey()) << fen;
             const uint64_t nodes = perft(*engine.board, 2);
             EXPECT_EQ(nodes, refPerft(reference, 2)) << fen;
-            if (c.perft2) EXPECT_EQ(nodes, c.perft2) << fen;
+            if (c.perft2) {
+                EXPECT_EQ(nodes, c.perft2) << fen;
+            }
             expectBoardConsistent();
         }
     }
