@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int BAD_ARGUMENTS = 2;
-constexpr int DEFAULT_DEPTH = 9;
+constexpr int DEFAULT_DEPTH = 8;
 constexpr int MAX_DEPTH = 60;
 constexpr int HASH_KILOBYTES = 16 * 1024;
 
