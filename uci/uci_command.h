@@ -1,0 +1,43 @@
+// Reading the words of UCI command lines: the position, go and setoption commands into plain
+// records. Nothing here knows the engine; the session decides what each record means.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnek::uci {
+
+// The words of a line, split at runs of blanks, tabs and carriage returns.
+std::vector<std::string> splitWords(const std::string& line);
+
+// "position startpos|fen FEN [moves M...]"; the FEN's fields are joined by single blanks.
+struct PositionCommand {
+    bool startPosition = true;
+    std::string fen;
+    std::vector<std::string> moves;
+};
+// The command, or nothing with the reason in `error`. words[0] is "position".
+std::optional<PositionCommand> parsePosition(const std::vector<std::string>& words, std::string& error);
+
+// "go ..." with the limits the front end maps onto the engine's clock modes. Times are in
+// milliseconds as the GUI sends them (negative values are kept; the clock mapping floors them).
+struct GoCommand {
+    std::optional<int64_t> whiteTime, blackTime, whiteIncrement, blackIncrement, moveTime;
+    std::optional<int> movesToGo, depth;
+    bool infinite = false;
+    bool ponder = false;
+    // Parameters that were refused or unreadable, one message each, for "info string" lines.
+    std::vector<std::string> refused;
+};
+GoCommand parseGo(const std::vector<std::string>& words);
+
+// "setoption name NAME [value VALUE]"; NAME and VALUE may hold blanks (joined by single blanks).
+struct SetOptionCommand {
+    std::string name;
+    std::optional<std::string> value;
+};
+std::optional<SetOptionCommand> parseSetOption(const std::vector<std::string>& words, std::string& error);
+
+}  // namespace varnek::uci
