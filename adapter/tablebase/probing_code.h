@@ -1,6 +1,5 @@
-// The operations of the endgame tablebase probing code that the adapter relies on. Until the
-// probing code is in place these answer as a system without tables: nothing registered,
-// no table for any material.
+// The operations of the endgame tablebase probing code that the adapter relies on; the probing
+// code itself is in adapter/tablebase/probing/.
 #pragma once
 
 #include <cstddef>
