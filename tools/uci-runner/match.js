@@ -104,6 +104,7 @@ async function main() {
   console.log(`${ours.name} vs ${theirs.name}: ${settings.games} games at ${settings.tcText}, `
     + `${openings.length} openings from ${settings.openings}, games to ${settings.pgn}`);
   const tally = { wins: 0, losses: 0, draws: 0 };
+  const lowestLeft = { ours: Infinity, theirs: Infinity };
   const faults = { ours: {}, theirs: {} };
   const date = pgnDate(new Date());
   const width = String(settings.games).length;
@@ -122,6 +123,8 @@ async function main() {
     if (game.result === '1/2-1/2') tally.draws += 1;
     else if ((game.result === '1-0') === oursWhite) tally.wins += 1;
     else tally.losses += 1;
+    lowestLeft.ours = Math.min(lowestLeft.ours, game.lowestLeft[oursColour]);
+    lowestLeft.theirs = Math.min(lowestLeft.theirs, game.lowestLeft[oursWhite ? 'b' : 'w']);
     if (game.fault) {
       const side = game.faultBy === oursColour ? faults.ours : faults.theirs;
       side[game.fault] = (side[game.fault] ?? 0) + 1;
@@ -148,6 +151,8 @@ async function main() {
   console.log(`Draw rate: ${(100 * summary.drawRate).toFixed(1)}%`);
   console.log(`Elo difference: ${formatElo(summary.elo)} +- ${formatMargin(summary.margin)} (95%; logistic Elo from the score fraction, margin from the per-game variance)`);
   console.log(`Faults of ${ours.name}: ${faultText(faults.ours)}; of ${theirs.name}: ${faultText(faults.theirs)}`);
+  const ms = (value) => (Number.isFinite(value) ? `${Math.round(value)} ms` : 'n/a');
+  console.log(`Least time left after a move: ${ours.name} ${ms(lowestLeft.ours)}, ${theirs.name} ${ms(lowestLeft.theirs)}`);
   console.log(`Games written to ${settings.pgn}`);
 }
 

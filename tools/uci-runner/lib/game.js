@@ -20,7 +20,7 @@ function lossFor(colour) {
 //   marginMs        time an engine may overrun its clock before it loses on time
 //   maxPlies        the move cap: after this many plies (opening included) the game is drawn
 // Returns { result, reason, termination, loser ('w', 'b' or null), fault (kind or null),
-// faultBy ('w', 'b' or null), sans, comments, startFen }.
+// faultBy ('w', 'b' or null), sans, comments, startFen, lowestLeft ({ w, b } in ms) }.
 async function playGame(settings) {
   const { white, black, baseMs, incMs, marginMs = 0, maxPlies } = settings;
   const startFen = settings.startFen ?? START_FEN;
@@ -37,7 +37,9 @@ async function playGame(settings) {
   }
   const engines = { w: white, b: black };
   const clock = { w: baseMs, b: baseMs };
-  const finish = (end) => ({ ...end, sans, comments, startFen });
+  // The least time each side had left after a move (before its increment): how close it came.
+  const lowestLeft = { w: Infinity, b: Infinity };
+  const finish = (end) => ({ ...end, sans, comments, startFen, lowestLeft });
 
   // A fault of the engine playing colour: the game is lost for it.
   const fault = (colour, fault, text, termination) => finish({
@@ -94,6 +96,7 @@ async function playGame(settings) {
       return timeLoss(chess, side, finish, fault,
         `used ${Math.round(answer.elapsedMs)} ms with ${Math.round(clock[side])} ms left`);
     }
+    lowestLeft[side] = Math.min(lowestLeft[side], clock[side] - answer.elapsedMs);
     clock[side] += incMs - answer.elapsedMs;
 
     // 5. The move must be one legal move of the position, in coordinates.

@@ -44,6 +44,7 @@ test('match: the move cap draws and the opening is the same for both colours', (
   assert.match(out.stdout, /Draw rate: 100\.0%/);
   assert.match(out.stdout, /Elo difference: \+0\.0 \+- 0\.0/);
   assert.equal(fs.readFileSync(pgn, 'utf8').match(/1\. d4 \{book\} d5 \{book\}/g).length, 2);
+  assert.match(out.stdout, /Least time left after a move: Ours \d+ ms, Fake first \d+ ms/);
 });
 
 test('match: bad arguments and an engine that does not start are refused', () => {

@@ -64,6 +64,9 @@ test('the opening moves are played first and the move cap ends long games as a d
   assert.deepEqual(game.sans.slice(0, 2), ['e4', 'e5']);
   assert.equal(game.sans.length, 7);
   assert.deepEqual(game.comments.slice(0, 2), ['book', 'book']);
+  for (const side of ['w', 'b']) {
+    assert.ok(game.lowestLeft[side] <= GENEROUS.baseMs && game.lowestLeft[side] > 0, `${game.lowestLeft[side]}`);
+  }
 });
 
 test('an illegal move, a promotion without its letter and a garbage answer lose', async () => {
