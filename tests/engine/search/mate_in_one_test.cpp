@@ -251,7 +251,7 @@ TEST(MateInOne, NeverClaimsAFalseMateAndCountsItsMisses) {
             t.found += claimed;
         }
     }
-    EXPECT_GT(claims, 100);
+    EXPECT_GT(claims, static_cast<int>(positions.size() / 200)) << "too few mates in the sample to judge";
     std::printf("MateInOne over %zu positions: %d with a mate in one, %d found (%.1f%% missed)\n", positions.size(),
                 all.mates, all.found, all.mates ? 100.0 * (all.mates - all.found) / all.mates : 0.0);
     for (const auto& [kind, t] : byKind)
