@@ -40,23 +40,14 @@ Side sideOf(const CVBoard& b, int colour) {
     return s;
 }
 
-// The first of a colour's rooks or queens in list order, or nullptr. The list ascends by value
-// and no other piece is worth what a rook or a queen is, so each kind stands in one block just
-// below the queens and the king: found from the king's end without walking the pawns.
-const PieceEntry* firstHeavyPiece(const CVBoard& b, int colour, uint8_t code) {
+// The last of a colour's rooks or queens in list order, or nullptr. The list ascends by value
+// and no other piece is worth what a rook or a queen is, so the queens stand in one block just
+// below the king and the rooks in one block just below the queens: the terms walk each block
+// from its king's end, backwards, without touching the pawns and minor pieces.
+const PieceEntry* lastHeavyPiece(const CVBoard& b, int colour, uint8_t code) {
     const PieceEntry* e = b.kingEntry[colour]->prev;
     while (e && pieceValue(e->code) > pieceValue(code)) e = e->prev;
-    if (!e || e->code != code) return nullptr;
-    while (e->prev && e->prev->code == code) e = e->prev;
-    return e;
-}
-
-// The slots (as a 16-bit mask) of the pieces of `code` from `entry` on, in list order; for a
-// rook or queen these are the rest of its block.
-uint16_t fromHereOn(const CVBoard& b, const PieceEntry* entry, uint8_t code) {
-    uint16_t mask = 0;
-    for (const PieceEntry* e = entry; e && e->code == code; e = e->next) mask |= CVBoard::slotBit(b.slotOf(e));
-    return mask;
+    return e && e->code == code ? e : nullptr;
 }
 
 // The file of a heavy piece bears on the enemy king when it is next to the king's file and no
@@ -102,15 +93,17 @@ int rooksOf(Evaluator& ev, const Side& side) {
     const int scale = materialScale[ev.material.pieceUnits[side.colour]];
     const uint16_t* own = b.attacksBy(side.colour);
     int sum = 0;
-    const PieceEntry* previous = nullptr;
-    for (const PieceEntry* e = firstHeavyPiece(b, side.colour, side.rook); e && e->code == side.rook; e = e->next) {
+    // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
+    // slot per rook, and the rook before it in list order is its prev.
+    uint16_t fromHere = 0;
+    for (const PieceEntry* e = lastHeavyPiece(b, side.colour, side.rook); e && e->code == side.rook; e = e->prev) {
         const int s = e->square, f = fileOf(s), r = side.relativeRank(s);
-        const uint16_t fromHere = fromHereOn(b, e, side.rook);
+        fromHere |= CVBoard::slotBit(b.slotOf(e));
 
         // 1.-2. Square value and connection with the rook before it.
         sum += squareValue(rookSquareValue, relativeSquare(s, side.colour));
-        if (previous && (own[previous->square] & fromHere)) sum += CONNECTED_ROOKS;
-        previous = e;
+        const PieceEntry* previous = e->prev;
+        if (previous && previous->code == side.rook && (own[previous->square] & fromHere)) sum += CONNECTED_ROOKS;
 
         // 3. Open and half-open files; a rook boxed in by its own pawns on a rook file.
         if (ev.kingPawns.fileFlags[f] & side.noOwnPawnFlag) {
@@ -148,9 +141,11 @@ int rooksOf(Evaluator& ev, const Side& side) {
 
 void queensOf(Evaluator& ev, const Side& side) {
     const CVBoard& b = *ev.board;
-    for (const PieceEntry* e = firstHeavyPiece(b, side.colour, side.queen); e && e->code == side.queen; e = e->next) {
+    uint16_t fromHere = 0;  // this queen and those after it in list order
+    for (const PieceEntry* e = lastHeavyPiece(b, side.colour, side.queen); e && e->code == side.queen; e = e->prev) {
+        fromHere |= CVBoard::slotBit(b.slotOf(e));
         if (!fileOpensTowardKing(b, ev.kingPawns, side, e->square)) continue;
-        ev.kingAttack[side.colour] += kingFileAttack(b, side, e->square, fromHereOn(b, e, side.queen), 2);
+        ev.kingAttack[side.colour] += kingFileAttack(b, side, e->square, fromHere, 2);
     }
 }
 
