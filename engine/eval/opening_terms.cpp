@@ -53,10 +53,6 @@ int developmentOf(const CVBoard& b, int colour, int phase) {
     return w;
 }
 
-inline int pawnAttacks(const CVBoard& b, int colour, int s) {
-    return (b.attacksBy(colour)[s] & b.typeMask[colour == WHITE ? WP : BP]) ? 1 : 0;
-}
-
 }  // namespace
 
 int16_t Evaluator::evalDevelopment() {
@@ -67,12 +63,15 @@ int16_t Evaluator::evalDevelopment() {
 // Control of c3..f6, the inner four counting double; a pawn's control counts once more.
 int16_t Evaluator::evalCentre() {
     const CVBoard& b = *board;
+    const uint16_t* white = b.whiteAttacks;
+    const uint16_t* black = b.blackAttacks;
+    const uint16_t whitePawns = b.typeMask[WP], blackPawns = b.typeMask[BP];
     int sum = 0;
     for (int file = 2; file <= 5; ++file)
         for (int rank = 2; rank <= 5; ++rank) {
             const int s = sq(file, rank);
-            const int v = popCount16[b.whiteAttacks[s]] + pawnAttacks(b, WHITE, s) - popCount16[b.blackAttacks[s]] -
-                          pawnAttacks(b, BLACK, s);
+            const int v = popCount16[white[s]] + ((white[s] & whitePawns) != 0) - popCount16[black[s]] -
+                          ((black[s] & blackPawns) != 0);
             const bool inner = (file == 3 || file == 4) && (rank == 3 || rank == 4);
             sum += (inner ? 8 : 4) * v;
         }
