@@ -29,14 +29,12 @@ inline void addXray(const CVBoard& b, int sq, int to, unsigned attackers[2]) {
     if (typeOf(code) == pieceType || typeOf(code) == QUEEN) attackers[colourOf(code)] |= CVBoard::slotBit(b.slotAt[t]);
 }
 
-}  // namespace
-
-Score CVBoard::see(Move m) const {
+// Step 1 and 2 of see once a capture back is possible: the exchange played out, recording what
+// each capture wins, then scored back to front. Kept out of line so that the common exchange
+// without a reply costs see no more than a few loads.
+[[gnu::noinline]] Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
     const int to = m.to;
-    unsigned attackers[2] = {whiteAttacks[to], blackAttacks[to]};
     int onSquare = pieceValue(m.piece);
-    int gain = pieceValue(m.flags & 15);
-    if (m.flags & PROMOTION) gain += pieceValue(m.piece) - pieceValue(PAWN);
     int side = colourOf(m.piece);  // the side that captured last
     int sq = m.from;
     int swapList[EXCHANGE_LIST_SIZE];
@@ -45,20 +43,20 @@ Score CVBoard::see(Move m) const {
     // 1. Play the exchange out, recording what each capture wins.
     for (;;) {
         swapList[n++] = gain;
-        addXray(*this, sq, to, attackers);
+        addXray(b, sq, to, attackers);
         const int them = side ^ 1;
         if (attackers[them] == 0) break;
-        attackers[side] &= ~slotBit(slotAt[sq]);
+        attackers[side] &= ~CVBoard::slotBit(b.slotAt[sq]);
         gain = onSquare;
 
         int next = -1;
         for (int type : attackerOrder) {
-            const unsigned x = attackers[them] & typeMask[them * 8 | type];
+            const unsigned x = attackers[them] & b.typeMask[them * 8 | type];
             if (x == 0) continue;
             next = lowBit16[x] + them * 16;
             onSquare = pieceValue(type);
             const int promotionRank = them == WHITE ? 6 : 1;
-            if (type == PAWN && rankOf(pieces[next].square) == promotionRank) {
+            if (type == PAWN && rankOf(b.pieces[next].square) == promotionRank) {
                 onSquare = pieceValue(QUEEN);
                 gain += pieceValue(QUEEN) - pieceValue(PAWN);
             }
@@ -67,10 +65,10 @@ Score CVBoard::see(Move m) const {
         if (next < 0) {
             // Only the king is left: it may take only when nothing can take it back.
             if (attackers[side] != 0) break;
-            next = slotOf(kingEntry[them]);
+            next = b.slotOf(b.kingEntry[them]);
             onSquare = pieceValue(KING);
         }
-        sq = pieces[next].square;
+        sq = b.pieces[next].square;
         side = them;
         if ((attackers[WHITE] | attackers[BLACK]) == 0) break;
     }
@@ -82,6 +80,21 @@ Score CVBoard::see(Move m) const {
         swapList[i] = v > 0 ? v : 0;
     }
     return static_cast<Score>(swapList[0] - swapList[1]);
+}
+
+}  // namespace
+
+Score CVBoard::see(Move m) const {
+    const int to = m.to;
+    unsigned attackers[2] = {whiteAttacks[to], blackAttacks[to]};
+    int gain = pieceValue(m.flags & 15);
+    if (m.flags & PROMOTION) gain += pieceValue(m.piece) - pieceValue(PAWN);
+
+    // Nothing can take back, not even from behind the capturer: the capture simply wins its
+    // victim. The x-ray only sets a bit, so the exchange may add it again.
+    addXray(*this, m.from, to, attackers);
+    if (attackers[colourOf(m.piece) ^ 1] == 0) return static_cast<Score>(gain);
+    return playExchange(*this, m, attackers, gain);
 }
 
 Score CVBoard::seeOfSquare(int sq) const { return see(Move{uint8_t(sq), pieceAt[sq], uint8_t(sq), EMPTY}); }
