@@ -1,4 +1,6 @@
 // Passed pawns on the actual board and the pressure on weak pawns.
+#include <bit>
+
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -14,6 +16,9 @@ constexpr int FREE_PATH_STEP = 3;
 constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange value
 
 inline int attackers(const uint16_t* mask, int sq) { return popCount16[mask[sq]]; }
+
+// The square of bit file * 8 + rank.
+inline int squareOfBit(int bit) { return bit + (bit & ~7); }
 
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `colour`
 // on s; returned from that colour's view (positive is good for it).
@@ -51,10 +56,9 @@ int passerBonus(CVBoard& b, int colour, int s) {
 int passedPawnsOf(CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp, const MaterialInfo& m, int colour) {
     const uint64_t passed = colour == WHITE ? pawns.passedW : pawns.passedB;
     if (!passed) return 0;
-    const uint8_t pawnCode = colour == WHITE ? WP : BP;
     int sum = 0;
-    for (const PieceEntry* e = b.firstPiece[colour]; e && e->code == pawnCode; e = e->next)
-        if (passed & squareBit[e->square]) sum += passerBonus(b, colour, e->square);
+    for (uint64_t bits = passed & b.list->pawnSummary.pawnBits[colour]; bits; bits &= bits - 1)
+        sum += passerBonus(b, colour, squareOfBit(std::countr_zero(bits)));
     const int sign = colour == WHITE ? 1 : -1;
     sum = (colour == WHITE ? kp.passedValueW : kp.passedValueB) + sign * sum;
     const int scale = materialScale[m.pieceUnits[colour ^ 1]];
@@ -86,9 +90,9 @@ int16_t Evaluator::evalWeakPawns() {
         const int forward = colour == WHITE ? 1 : -1;
         const int noEnemyPawnFlag = colour == WHITE ? 2 : 1;
         int side = 0;
-        for (const PieceEntry* e = b.firstPiece[colour]; e && e->code == pawnCode; e = e->next) {
-            const int s = e->square;
-            if (!(weak & squareBit[s])) continue;
+        // The weak pawns that stand on the board, straight from the bits (file * 8 + rank).
+        for (uint64_t bits = weak & b.list->pawnSummary.pawnBits[colour]; bits; bits &= bits - 1) {
+            const int s = squareOfBit(std::countr_zero(bits));
             int v = -weakPawnPenalty(attackers(b.attacksBy(enemy), s) - attackers(b.attacksBy(colour), s));
             const int front = s + forward;
             // Enemy pawns that attack the square in front: two ranks ahead, one file aside.
