@@ -1,4 +1,5 @@
-# Cross build of the 32-bit Windows libraries with MinGW-w64 (Debian's g++-mingw-w64-i686).
+# Cross build of the 32-bit Windows libraries with MinGW-w64 (Debian's g++-mingw-w64-i686-posix;
+# the posix thread model has std::thread and std::mutex).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

@@ -49,7 +49,8 @@ bool entry(const platform::DynamicLibrary& library, const char* name, Function& 
 std::string adapterPath() {
     if (const char* path = std::getenv("VARNEK_ADAPTER"); path && *path) return path;
     const std::string self = platform::modulePathOf(reinterpret_cast<const void*>(&adapterPath));
-    return self.substr(0, self.find_last_of('/') + 1) + "engines/Varnek.eng";
+    const std::string engines = std::string("engines") + platform::pathSeparator() + "Varnek.eng";
+    return self.substr(0, self.find_last_of(platform::pathSeparator()) + 1) + engines;
 }
 
 // The host's own copies of the option records, as the host edits them.
