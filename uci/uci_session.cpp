@@ -341,7 +341,10 @@ void UciSession::searchWorker(bool ponder, int lines) {
     } else if (!reports_.firstMove.empty()) {
         best = uciMove(reports_.firstMove);
     }
-    if (timedGame_) gameMsUsed_ += std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clockStart_).count();
+    // The game clock ran from go, or from the ponderhit; a ponder search that was stopped spent
+    // the opponent's time.
+    if (timedGame_ && !pondering_)
+        gameMsUsed_ += std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clockStart_).count();
     out_.line(formatBestMove(best, ponderMove));
     searching_ = false;
     changed_.notify_all();

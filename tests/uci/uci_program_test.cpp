@@ -1,0 +1,68 @@
+// The varnek-uci program as a GUI runs it: commands on standard input, answers on standard
+// output, the engine library loaded from the program's own folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+#include "uci/uci_command.h"
+
+namespace varnek::uci {
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the program with `input` as its whole standard input (the end of input ends it).
+ProgramRun runProgram(const std::string& program, const std::string& input, const varnek::test::TempFolder& folder) {
+    const std::filesystem::path script = folder.file("input.txt");
+    std::ofstream(script) << input;
+    const std::string command = "cd " + folder.withSeparator() + " && " + program + " < " + script.string() + " 2>&1";
+    ProgramRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(UciProgram, AnswersASessionOnItsStandardStreams) {
+    varnek::test::TempFolder folder;
+    const ProgramRun run = runProgram(VARNEK_UCI_PROGRAM,
+                                      "uci\nisready\nbogus\nposition startpos moves e2e4\ngo depth 3\nisready\nquit\n",
+                                      folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nuciok\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nreadyok\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("info string unknown command \"bogus\" ignored\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nbestmove "), std::string::npos) << run.output;
+}
+
+TEST(UciProgram, EndsAtTheEndOfInputEvenDuringASearch) {
+    varnek::test::TempFolder folder;
+    const ProgramRun run = runProgram(VARNEK_UCI_PROGRAM, "position startpos\ngo infinite\n", folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("bestmove "), std::string::npos) << run.output;
+}
+
+TEST(UciProgram, SaysSoWhenTheEngineLibraryIsMissing) {
+    varnek::test::TempFolder folder;
+    const std::filesystem::path copy = folder.file("varnek-uci");
+    std::filesystem::copy_file(VARNEK_UCI_PROGRAM, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const ProgramRun run = runProgram(copy.string(), "uci\n", folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot load the engine library"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("uciok"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnek::uci
