@@ -335,7 +335,8 @@ TEST_F(AdapterProtocol, ReportsFillTheRecordsAndPassTheirGates) {
     search(*request);
     EXPECT_EQ(records->depth.depth, 6);
     EXPECT_EQ(records->depth.selectiveDepth, 11);
-    EXPECT_EQ(records->nodes.nodes, 5000u);
+    const uint64_t nodes = records->nodes.nodes;  // packed field: read by value
+    EXPECT_EQ(nodes, 5000u);
     EXPECT_EQ(records->nodes.tablebaseHits, 0u);
     EXPECT_EQ(records->move.number, 3);
     EXPECT_EQ(records->move.count, 20);
