@@ -32,7 +32,7 @@ namespace varnek::test {
 namespace {
 
 // The sanitizer build runs the same walk over fewer texts.
-constexpr int TEXTS = SANITIZED_BUILD ? 4000 : 40000;
+constexpr int TEXTS = SANITIZED_BUILD ? 4000 : 100000;
 constexpr int MOVES_PER_TEXT = 4;
 // Texts from a few hundred starting points, mostly small; the field mutations lead back to a few
 // positions per starting point, placement changes to new ones, each walked once by perft 2.
