@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/interface/varnek_api.h"
+#include "tools/depth_argument.h"
 
 namespace {
 
@@ -71,22 +72,13 @@ int refuse(const std::string& message) {
     return BAD_ARGUMENTS;
 }
 
-// Plain decimal digits only: no sign, no blanks.
-bool readDepth(const char* text, int& depth) {
-    const size_t length = std::strlen(text);
-    if (length == 0 || length > 2 || std::strspn(text, "0123456789") != length) return false;
-    const int value = std::atoi(text);
-    if (value < 1 || value > MAX_DEPTH) return false;
-    depth = value;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int depth = DEFAULT_DEPTH;
     if (argc > 2) return refuse("too many arguments");
-    if (argc == 2 && !readDepth(argv[1], depth)) return refuse(std::string("bad depth \"") + argv[1] + "\"");
+    if (argc == 2 && !varnek::readDepthArgument(argv[1], MAX_DEPTH, depth))
+        return refuse(std::string("bad depth \"") + argv[1] + "\"");
 
     CallbackRecord callbacks{};
     callbacks.size = sizeof callbacks;

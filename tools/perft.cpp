@@ -12,6 +12,7 @@
 #include "engine/board/move_text.h"
 #include "engine/board/perft.h"
 #include "engine/board/position_check.h"
+#include "tools/depth_argument.h"
 
 using namespace varnek;
 
@@ -24,16 +25,6 @@ int refuse(const std::string& message) {
     std::fprintf(stderr, "varnek_perft: %s\n", message.c_str());
     std::fprintf(stderr, "usage: varnek_perft [--speed] DEPTH [FEN]   (DEPTH 1..%d)\n", MAX_DEPTH);
     return BAD_ARGUMENTS;
-}
-
-// Plain decimal digits only: no sign, no blanks.
-bool readDepth(const char* text, int& depth) {
-    const size_t length = std::strlen(text);
-    if (length == 0 || length > 2 || std::strspn(text, "0123456789") != length) return false;
-    const int value = std::atoi(text);
-    if (value < 1 || value > MAX_DEPTH) return false;
-    depth = value;
-    return true;
 }
 
 }  // namespace
@@ -50,7 +41,7 @@ int main(int argc, char** argv) {
     }
     if (words.empty()) return refuse("no depth given");
     int depth = 0;
-    if (!readDepth(words[0].c_str(), depth)) return refuse("bad depth \"" + words[0] + "\"");
+    if (!readDepthArgument(words[0].c_str(), MAX_DEPTH, depth)) return refuse("bad depth \"" + words[0] + "\"");
     // A FEN given as an empty word is not a position; only its absence means the start position.
     std::string fen = words.size() > 1 ? "" : START_FEN;
     for (size_t i = 1; i < words.size(); ++i) fen += (i > 1 ? " " : "") + words[i];
