@@ -1,9 +1,9 @@
 'use strict';
 // A small command-line reader: "--name value" options (some repeatable), flags, positionals.
 
-// spec: { name: { kind: 'value' | 'list' | 'flag' } }. Returns { options, positionals };
+// flags: { name: { kind: 'value' | 'list' | 'flag' } }. Returns { options, positionals };
 // throws on an unknown option or a missing value.
-function parseArgs(argv, spec) {
+function parseArgs(argv, flags) {
   const options = {};
   const positionals = [];
   for (let i = 0; i < argv.length; i += 1) {
@@ -19,7 +19,7 @@ function parseArgs(argv, spec) {
       value = name.slice(eq + 1);
       name = name.slice(0, eq);
     }
-    const entry = spec[name];
+    const entry = flags[name];
     if (!entry) throw new Error(`unknown option --${name}`);
     if (entry.kind === 'flag') {
       options[name] = true;

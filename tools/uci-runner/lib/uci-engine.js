@@ -43,10 +43,10 @@ function splitCommand(text) {
 }
 
 // Parses "Name=Value" into a UCI setoption line; a bare "Name" is a button.
-function setoptionLine(spec) {
-  const at = spec.indexOf('=');
-  if (at < 0) return `setoption name ${spec.trim()}`;
-  return `setoption name ${spec.slice(0, at).trim()} value ${spec.slice(at + 1).trim()}`;
+function setoptionLine(setting) {
+  const at = setting.indexOf('=');
+  if (at < 0) return `setoption name ${setting.trim()}`;
+  return `setoption name ${setting.slice(0, at).trim()} value ${setting.slice(at + 1).trim()}`;
 }
 
 class UciEngine {
@@ -86,7 +86,7 @@ class UciEngine {
       if (id) this.name = id[1].trim();
       return line === 'uciok';
     }, this.handshakeTimeoutMs, 'uciok');
-    for (const spec of this.options) this.send(setoptionLine(spec));
+    for (const setting of this.options) this.send(setoptionLine(setting));
     await this.ready();
   }
 
