@@ -13,52 +13,26 @@
 #include "tests/support/position_samples.h"
 #include "tests/support/reference_position.h"
 #include "tests/support/search_recorder.h"
+#include "tests/support/search_setup.h"
 
 namespace varnek::test {
 namespace {
 
-// Wires the searcher to the controller as Think does, for a search called directly.
-void wireSearcher(EngineController& e, int iterDepth) {
-    Searcher& s = *e.searcher;
-    s.controller = &e;
-    s.board = e.board.get();
-    s.evaluator = e.evaluator.get();
-    s.table = e.table.get();
-    s.iterDepth = static_cast<int16_t>(iterDepth);
-    s.selDepth = 0;
-    s.timeCheckCountdown = TIME_CHECK_INTERVAL;
-    s.deepNodeCountdown = DEEP_NODE_INTERVAL;
-    s.deepNodes = DEEP_NODES_START;
-}
-
-// Plays the move with this text on the engine board (it must be one of the position's moves).
-void playOnBoard(CVBoard& b, const char* text) {
-    b.prepareMoves(false);
-    for (Move m = b.getNextMove(); m.isValid(); m = b.getNextMove()) {
-        if (moveText(m) == text) {
-            b.makeMove(m);
-            return;
-        }
-    }
-    FAIL() << "no move " << text;
-}
-
 // White is a queen up, and the knights have gone out and back once: returning to the start of
 // the shuffle repeats the position two plies later.
 TEST(MainSearch, ARepetitionBelowTheRootScoresZero) {
-    RecordingEngine rec;
-    EngineController& e = *rec.engine;
-    e.setPosition("4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1");
+    SearchSetup setup("4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1");
+    EngineController& e = *setup.engine;
     for (const char* m : {"g1f3", "g8f6", "f3g1"}) e.enterMove(m);
     ASSERT_EQ(e.board->state->halfmoveClock, 3);
-    wireSearcher(e, 4);
+    setup.searcher().iterDepth = 4;
     const int countBefore = e.keyHistoryCount;
-    playOnBoard(*e.board, "f6g8");  // the first position again, White to move
+    ASSERT_TRUE(setup.make("f6g8"));  // the first position again, White to move
     EXPECT_EQ(e.searcher->Search(3 * ONE_PLY, -MATE, MATE - 1, 1), 0);
     e.board->unmakeMove();
     EXPECT_EQ(e.keyHistoryCount, countBefore);
     // Another move keeps the advantage.
-    playOnBoard(*e.board, "f6h7");
+    ASSERT_TRUE(setup.make("f6h7"));
     EXPECT_GT(e.searcher->Search(3 * ONE_PLY, -MATE, MATE - 1, 1), 500);
     e.board->unmakeMove();
 }
