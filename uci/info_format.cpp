@@ -53,8 +53,9 @@ std::string formatPvInfo(const PvInfo& info) {
     const int64_t nps = info.timeMs > 0 ? info.nodes * 1000 / info.timeMs : 0;
     std::string line = "info depth " + std::to_string(info.depth) + " seldepth " + std::to_string(info.selDepth) +
                        " multipv " + std::to_string(info.multiPv) + " score " + scoreText(info.score, info.kind) +
-                       " nodes " + std::to_string(info.nodes) + " nps " + std::to_string(nps) + " time " +
-                       std::to_string(info.timeMs);
+                       " nodes " + std::to_string(info.nodes) + " nps " + std::to_string(nps);
+    if (info.tablebaseHits) line += " tbhits " + std::to_string(*info.tablebaseHits);
+    line += " time " + std::to_string(info.timeMs);
     if (!info.moves.empty()) {
         line += " pv";
         for (const std::string& move : info.moves) line += " " + move;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ struct PvInfo {
     int score = 0;
     LineKind kind = LineKind::MAIN;
     int64_t nodes = 0, timeMs = 0;
+    std::optional<int64_t> tablebaseHits;  // shown when tablebases are in use
     std::vector<std::string> moves;
 };
 std::string formatPvInfo(const PvInfo& info);

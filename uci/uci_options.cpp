@@ -31,6 +31,13 @@ UciOption check(const char* name, bool value) {
     return option;
 }
 
+UciOption textOption(const char* name) {
+    UciOption option;
+    option.type = UciOption::STRING;
+    option.name = name;
+    return option;
+}
+
 UciOption button(const char* name) {
     UciOption option;
     option.type = UciOption::BUTTON;
@@ -46,6 +53,9 @@ OptionTable::OptionTable(int hashMegabytes) {
     options_.push_back(spin(MULTIPV_OPTION, 1, MAX_LINES, 1));
     options_.push_back(check(PONDER_OPTION, false));
     options_.push_back(check(LOG_FILE_OPTION, false));
+    options_.push_back(textOption(TABLEBASE_PATH_OPTION));
+    options_.push_back(spin(TABLEBASE_CACHE_OPTION, MIN_TABLEBASE_CACHE_KB, MAX_TABLEBASE_CACHE_KB,
+                            DEFAULT_TABLEBASE_CACHE_KB));
 }
 
 void OptionTable::addEngineOptions(const char* const* list) {
@@ -92,6 +102,10 @@ const UciOption* OptionTable::find(const std::string& name) const {
 
 std::string OptionTable::set(UciOption& option, const std::optional<std::string>& value) {
     if (option.type == UciOption::BUTTON) return {};
+    if (option.type == UciOption::STRING && !value) {
+        option.value.clear();  // "setoption name X" without a value empties a text
+        return {};
+    }
     if (!value) return "option " + option.name + " needs a value";
     std::string taken;
     switch (option.type) {
@@ -116,6 +130,11 @@ std::string OptionTable::set(UciOption& option, const std::optional<std::string>
                 if (sameName(choice, *value)) taken = choice;
             if (taken.empty()) return "option " + option.name + ": \"" + *value + "\" is not one of its choices";
             break;
+        case UciOption::STRING:
+            if (value->size() > MAX_STRING_OPTION)
+                return "option " + option.name + ": longer than " + std::to_string(MAX_STRING_OPTION) + " characters";
+            taken = *value == EMPTY_STRING_VALUE ? std::string() : *value;
+            break;
         case UciOption::BUTTON:
             break;
     }
@@ -132,6 +151,11 @@ int OptionTable::number(const char* name) const {
 bool OptionTable::flag(const char* name) const {
     const UciOption* option = find(name);
     return option && option->value == "true";
+}
+
+std::string OptionTable::text(const char* name) const {
+    const UciOption* option = find(name);
+    return option ? option->value : std::string();
 }
 
 void OptionTable::markEngineOptionsUnsent() {
@@ -153,6 +177,8 @@ std::string declaration(const UciOption& option) {
             return line;
         case UciOption::BUTTON:
             return line + "button";
+        case UciOption::STRING:
+            return line + "string default " + (option.defaultValue.empty() ? EMPTY_STRING_VALUE : option.defaultValue);
     }
     return line;
 }

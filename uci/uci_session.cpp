@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "adapter/tablebase/tablebase_access.h"
 #include "uci/info_format.h"
 #include "uci/uci_command.h"
 
@@ -56,7 +57,7 @@ UciSession::UciSession(const EngineFunctions& engine, std::ostream& out, Session
 
 UciSession::~UciSession() {
     if (!quit_) handleLine("quit");
-    if (engineStarted_) engine_.Quit();
+    stopEngine();
     activeSession.store(nullptr);
 }
 
@@ -133,9 +134,11 @@ void UciSession::commandSetOption(const std::vector<std::string>& words) {
     if (option->name == CLEAR_HASH_OPTION) {
         ensureEngine();
         engine_.ClearHashtable();
-    } else if ((option->name == HASH_OPTION || option->name == LOG_FILE_OPTION) && option->value != before &&
-               engineStarted_) {
-        // Both take effect only when the engine starts: its tables and its log are made there.
+    } else if ((option->name == HASH_OPTION || option->name == LOG_FILE_OPTION ||
+                option->name == TABLEBASE_PATH_OPTION || option->name == TABLEBASE_CACHE_OPTION) &&
+               option->value != before && engineStarted_) {
+        // These take effect only when the engine starts: its tables, its log and the piece limit
+        // of its tablebase probes are set there.
         restartEngine();
     }
 }
@@ -210,6 +213,7 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
     const std::vector<std::string> legal = game_.legalMoves();
     fallbackMove_ = legal.empty() ? std::string() : legal.front();
     reports_ = SearchReports{};
+    adapter::resetTablebaseHits();
     const Clock::time_point now = Clock::now();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -267,10 +271,11 @@ void UciSession::ensureEngine() {
     record.ShowMove = &showMove;
     record.ShowMainline = &showMainline;
     record.ShowText = &showText;
-    record.TBProbeList = nullptr;  // no tablebases
+    const int tablebasePieces = openTablebases();
+    record.TBProbeList = tablebasePieces > 0 ? &adapter::TBProbeList : nullptr;
     const int32_t megabytes = options_.number(HASH_OPTION);
     const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int32_t allocated = engine_.Init(megabytes * 1024, &record, settings_.logFolder.c_str(), 0,
+    const int32_t allocated = engine_.Init(megabytes * 1024, &record, settings_.logFolder.c_str(), tablebasePieces,
                                            options_.flag(LOG_FILE_OPTION) ? 1 : 0, processors);
     if (allocated < megabytes * 1024 / 2)
         info("hash tables: " + std::to_string(allocated / 1024) + " MB of the " + std::to_string(megabytes) +
@@ -280,9 +285,34 @@ void UciSession::ensureEngine() {
 }
 
 void UciSession::restartEngine() {
+    stopEngine();
+    ensureEngine();
+}
+
+void UciSession::stopEngine() {
     if (engineStarted_) engine_.Quit();
     engineStarted_ = false;
-    ensureEngine();
+    closeTablebases();
+}
+
+// The tables of TablebasePath, when it names any; answers the largest number of pieces they cover.
+int UciSession::openTablebases() {
+    const std::string path = options_.text(TABLEBASE_PATH_OPTION);
+    if (path.empty()) return 0;
+    adapter::TablebaseSettings tablebaseSettings{options_.number(TABLEBASE_CACHE_OPTION), path};
+    const int pieces = adapter::TablebaseInit(tablebaseSettings);
+    tablebasesOpen_ = true;
+    if (pieces > 0)
+        info("tablebases: tables of up to " + std::to_string(pieces) + " pieces in " + shortened(path));
+    else
+        info("tablebases: no tables found in " + shortened(path));
+    return pieces;
+}
+
+void UciSession::closeTablebases() {
+    if (!tablebasesOpen_) return;
+    adapter::TablebaseShutdown();
+    tablebasesOpen_ = false;
 }
 
 // Commands that set the engine up wait for a search that ends by itself (or was told to stop);
@@ -419,6 +449,7 @@ void UciSession::onMainline(const char* line, int score) {
     pv.score = score;
     pv.kind = lineKind(line ? line : "");
     pv.nodes = reports_.nodes;
+    if (tablebasesOpen_) pv.tablebaseHits = adapter::tablebaseHits();
     pv.timeMs = elapsedMs();
     pv.moves = lineMoves(line ? line : "");
     out_.line(formatPvInfo(pv));

@@ -83,6 +83,9 @@ private:
     void info(const std::string& text);
     void ensureEngine();
     void restartEngine();
+    void stopEngine();
+    int openTablebases();
+    void closeTablebases();
     bool waitUntilIdle(const char* command);
     void joinSearch();
 
@@ -108,6 +111,7 @@ private:
     GameCheck game_;
     bool engineStarted_ = false;
     bool quit_ = false;
+    bool tablebasesOpen_ = false;  // this session is a user of the probing code (while the engine runs)
 
     // Clock use of the current game, for VarnekSetUsed.
     int64_t gameMsUsed_ = 0;  // guarded by mutex_ (the worker adds to it)

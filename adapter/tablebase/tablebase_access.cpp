@@ -1,5 +1,6 @@
 #include "adapter/tablebase/tablebase_access.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -21,7 +22,7 @@ struct Tablebases {
     int users = 0;
     int pieceLimit = 0;
     char* cache = nullptr;
-    uint32_t hits = 0;
+    std::atomic<uint32_t> hits{0};  // counted by the searching thread, read by the reporting one
 };
 Tablebases tablebases;
 
@@ -43,11 +44,13 @@ TablebaseSettings readTablebaseSettings(const std::string& defaultFolder) {
     return settings;
 }
 
-int TablebaseInit(const std::string& defaultFolder) {
+int TablebaseInit(const std::string& defaultFolder) { return TablebaseInit(readTablebaseSettings(defaultFolder)); }
+
+int TablebaseInit(const TablebaseSettings& settings) {
     takeLock();
     if (tablebases.users == 0) {
-        const TablebaseSettings settings = readTablebaseSettings(defaultFolder);
-        const size_t bytes = static_cast<size_t>(settings.cacheKilobytes) * 1024;
+        const int kilobytes = settings.cacheKilobytes < MIN_CACHE_KILOBYTES ? MIN_CACHE_KILOBYTES : settings.cacheKilobytes;
+        const size_t bytes = static_cast<size_t>(kilobytes) * 1024;
         tablebases.cache = new (std::nothrow) char[bytes];
         probing::setCache(tablebases.cache, tablebases.cache ? bytes : 0);
         tablebases.pieceLimit = probing::initialise(settings.path.c_str());
@@ -73,8 +76,8 @@ void TablebaseShutdown() {
 
 void TablebaseCloseFiles() { probing::closeFiles(); }
 int TablebasePieceLimit() { return tablebases.pieceLimit; }
-void resetTablebaseHits() { tablebases.hits = 0; }
-uint32_t tablebaseHits() { return tablebases.hits; }
+void resetTablebaseHits() { tablebases.hits.store(0, std::memory_order_relaxed); }
+uint32_t tablebaseHits() { return tablebases.hits.load(std::memory_order_relaxed); }
 
 int32_t probeValue(int value) {
     if (value == 0 || value == 32767) return 0;
@@ -116,7 +119,7 @@ int32_t TBProbeList(int32_t* counts, int32_t* whiteSquares, int32_t* blackSquare
     // 5.-6. Index and value.
     const uint64_t index = probing::index(table, tableSide, first, second, epSquare, exchanged);
     *result = probeValue(probing::readValue(table, tableSide, index));
-    ++tablebases.hits;
+    tablebases.hits.fetch_add(1, std::memory_order_relaxed);
     return 1;
 }
 

@@ -16,8 +16,12 @@ struct TablebaseSettings {
 // "CacheSizeKB" and "Path" of section "Tablebase" in the host's Dravolis.ini.
 TablebaseSettings readTablebaseSettings(const std::string& defaultFolder);
 
-// Prepares the probing code for its first user; answers the largest number of pieces covered.
+// Prepares the probing code for its first user, with the host's settings; answers the largest
+// number of pieces covered.
 int TablebaseInit(const std::string& defaultFolder);
+// The same with settings of the caller's own (the UCI front end's options); a cache below the
+// floor of 1024 KB is raised to it. Later users share what the first one set up.
+int TablebaseInit(const TablebaseSettings& settings);
 // The last user releases the probing code and its cache.
 void TablebaseShutdown();
 void TablebaseCloseFiles();

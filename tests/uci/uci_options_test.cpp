@@ -22,6 +22,8 @@ TEST(UciOptions, DeclaresItsOwnAndTheEnginesOptions) {
                                         "option name MultiPV type spin default 1 min 1 max 128",
                                         "option name Ponder type check default false",
                                         "option name LogFile type check default false",
+                                        "option name TablebasePath type string default <empty>",
+                                        "option name TablebaseCacheKB type spin default 4096 min 1024 max 1048576",
                                         "option name King Safety type spin default 100 min 50 max 150",
                                         "option name Style type combo default Solid var Risky var Solid var Normal",
                                         "option name Aggressive type check default true",
@@ -50,6 +52,12 @@ TEST(UciOptions, TakesOnlyValuesOfTheOptionsTypeAndRange) {
         {"Style", "risky", true, "Risky"},     {"Style", "Wild", false, "Risky"},
         {"Hash", "0", false, "64"},            {"Hash", "2048", false, "64"},
         {"Hash", "2047", true, "2047"},        {"MultiPV", "3", true, "3"},
+        {"TablebasePath", "/tables/a b;/c", true, "/tables/a b;/c"},
+        {"TablebasePath", std::string(1025, 'x'), false, "/tables/a b;/c"},
+        {"TablebasePath", "<empty>", true, ""},
+        {"TablebasePath", "/t", true, "/t"},
+        {"TablebasePath", std::nullopt, true, ""},
+        {"TablebaseCacheKB", "1023", false, "4096"}, {"TablebaseCacheKB", "1024", true, "1024"},
     };
     for (const Case& c : cases) {
         UciOption* option = table.find(c.name);
