@@ -108,7 +108,9 @@ TEST_F(SessionTest, InfoLinesCarryEveryField) {
         }
         const std::vector<std::string> keys = {"info", "depth", "", "seldepth", "", "multipv", "", "score"};
         for (size_t i = 0; i < keys.size(); ++i)
-            if (!keys[i].empty()) EXPECT_EQ(words[i], keys[i]) << line;
+            if (!keys[i].empty()) {
+                EXPECT_EQ(words[i], keys[i]) << line;
+            }
         EXPECT_TRUE(words[8] == "cp" || words[8] == "mate") << line;
         for (const char* key : {"nodes", "nps", "time"}) EXPECT_NE(std::find(words.begin(), words.end(), key), words.end()) << line;
         EXPECT_GE(std::stoi(words[4]), std::stoi(words[2])) << "seldepth below depth: " << line;
@@ -139,8 +141,12 @@ TEST_F(SessionTest, AnswersSpecialPositions) {
             if (l.find(" pv ") != std::string::npos) lastPv = l;
         }
         EXPECT_EQ(wordsOf(best).at(1), c.best) << c.fen;
-        if (c.scorePart) EXPECT_NE(lastPv.find(c.scorePart), std::string::npos) << c.fen << ": " << lastPv;
-        if (std::string(c.best) == "0000") EXPECT_EQ(best, "bestmove 0000");
+        if (c.scorePart) {
+            EXPECT_NE(lastPv.find(c.scorePart), std::string::npos) << c.fen << ": " << lastPv;
+        }
+        if (std::string(c.best) == "0000") {
+            EXPECT_EQ(best, "bestmove 0000");
+        }
     }
 }
 
@@ -426,7 +432,9 @@ TEST_F(SessionTest, MultiPvDoesNotApplyToTimedSearches) {
     send({"setoption name MultiPV value 3", "go depth 3"});
     session_->waitForSearchEnd();
     for (const std::string& line : linesStarting("info depth"))
-        if (line.find(" multipv ") != std::string::npos) EXPECT_NE(line.find(" multipv 1 "), std::string::npos) << line;
+        if (line.find(" multipv ") != std::string::npos) {
+            EXPECT_NE(line.find(" multipv 1 "), std::string::npos) << line;
+        }
 }
 
 TEST_F(SessionTest, OptionsReachTheEngine) {
