@@ -1,8 +1,17 @@
 // The nineteen exported functions. All but the static texts and VarnekNextBest forward to the
 // single controller that VarnekInit creates; called without one, they do nothing.
+//
+// Threads: a search runs inside VarnekAnalyse on its caller's thread, and only the stop and the
+// end of pondering come from other threads meanwhile. VarnekInit and VarnekQuit replace the
+// controller: called from another thread during a search they stop it and wait for its end;
+// called from the searching thread itself (from a callback) they are refused.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "engine/board/tables.h"
 #include "engine/eval/kpk.h"
@@ -14,6 +23,27 @@ using varnek::EngineController;
 namespace {
 
 EngineController* controller = nullptr;
+
+// Held by VarnekAnalyse for the whole search; the controller is replaced only under it.
+std::mutex searchMutex;
+// Held while the controller is replaced, and by the calls that reach it from other threads
+// during a search (stop, pondering off), so that they never see it half replaced.
+std::mutex controllerMutex;
+// The thread inside VarnekAnalyse, or none.
+std::atomic<std::thread::id> searchingThread{};
+
+bool calledFromTheSearch() { return searchingThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
+// Stops a running search and waits for its end; the caller then holds searchMutex.
+void stopAndHoldSearch() {
+    while (!searchMutex.try_lock()) {
+        {
+            std::lock_guard<std::mutex> lock(controllerMutex);
+            if (controller) controller->stopAnalyse();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 const char* const paramList[] = {varnek::KING_SAFETY_OPTION, ""};
 
@@ -45,6 +75,10 @@ CallbackRecord copyCallbacks(const CallbackRecord* from) {
 
 VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
                                  int32_t tablebasePieces, int32_t logOn, int32_t processors) {
+    if (calledFromTheSearch()) return 0;
+    stopAndHoldSearch();
+    std::lock_guard<std::mutex> hold(searchMutex, std::adopt_lock);
+    std::lock_guard<std::mutex> lock(controllerMutex);
     varnek::buildGlobalTables();
     varnek::buildKpkTable();
     delete controller;
@@ -58,6 +92,10 @@ VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* ca
 }
 
 VARNEK_EXPORT void VarnekQuit() {
+    if (calledFromTheSearch()) return;
+    stopAndHoldSearch();
+    std::lock_guard<std::mutex> hold(searchMutex, std::adopt_lock);
+    std::lock_guard<std::mutex> lock(controllerMutex);
     varnek::releaseGlobalTables();
     delete controller;
     controller = nullptr;
@@ -96,14 +134,21 @@ VARNEK_EXPORT void VarnekSetUsed(int32_t moves, int32_t seconds) {
 }
 
 VARNEK_EXPORT void VarnekAnalyse(int32_t ponder, int32_t lines) {
-    if (controller) controller->Analyse(ponder, lines);
+    if (calledFromTheSearch()) return;  // a callback cannot start a second search
+    std::lock_guard<std::mutex> hold(searchMutex);
+    if (!controller) return;
+    searchingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    controller->Analyse(ponder, lines);
+    searchingThread.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 VARNEK_EXPORT void VarnekStopAnalyse() {
+    std::lock_guard<std::mutex> lock(controllerMutex);
     if (controller) controller->stopAnalyse();
 }
 
 VARNEK_EXPORT void VarnekPonderingOff() {
+    std::lock_guard<std::mutex> lock(controllerMutex);
     if (controller) controller->ponderingOff();
 }
 
