@@ -1,0 +1,4 @@
+// libFuzzer's entry for the option lines target (tests/fuzz/targets/).
+#include "tests/fuzz/targets/fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return varnek::fuzz::optionLines(data, size); }
