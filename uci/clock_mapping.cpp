@@ -16,6 +16,13 @@ int64_t clockGuard(int64_t clockMs) {
     return std::max<int64_t>(left - std::min(left / 2, CLOCK_RESERVE_MS), 1);
 }
 
+// A game without moves to go: the guard, and a share of the clock plus 2/3 of the increment.
+int64_t incrementGuard(int64_t clockMs, int64_t incrementMs) {
+    const int64_t left = std::max<int64_t>(clockMs, 0);
+    const int64_t share = left / CLOCK_SHARE + std::max<int64_t>(incrementMs, 0) * 2 / 3;
+    return std::max<int64_t>(std::min(clockGuard(clockMs), share), 1);
+}
+
 }  // namespace
 
 ClockPlan planClock(const GoCommand& go, bool whiteToMove, const GameClockUse& used, int multiPv) {
@@ -48,6 +55,7 @@ ClockPlan planClock(const GoCommand& go, bool whiteToMove, const GameClockUse& u
         } else {
             plan.mode = ClockMode::INCREMENT;
             plan.incrementSeconds = increment ? wholeSeconds(*increment) : 0;
+            plan.stopAfterMs = incrementGuard(*clock, increment.value_or(0));
         }
     }
     plan.lines = plan.mode == ClockMode::INFINITE ? std::max(multiPv, 1) : 1;

@@ -16,6 +16,11 @@ inline constexpr int MAX_ENGINE_DEPTH = 60;
 // exceed a nearly spent clock; the front end stops a timed search once it has used all of the
 // clock but this reserve: half the clock, at most CLOCK_RESERVE_MS.
 inline constexpr int64_t CLOCK_RESERVE_MS = 1000;
+// In a game without moves to go the engine sees a clock of a few seconds as almost nothing, and
+// an increment below a second as none; the front end also ends each such search after a share of
+// the clock plus two thirds of the increment, so that a fast game never drains the clock to the
+// last milliseconds (the clock settles near CLOCK_SHARE / 3 increments instead).
+inline constexpr int64_t CLOCK_SHARE = 20;
 
 enum class ClockMode { INFINITE, DEPTH, MOVES, INCREMENT };
 

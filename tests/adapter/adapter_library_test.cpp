@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <random>
 #include <thread>
 
 #include "adapter/host/host_records.h"
@@ -148,6 +149,33 @@ TEST_F(AdapterLibrary, StopFromASecondThreadEndsAnInfiniteSearch) {
     EXPECT_EQ(seen.starts.load(), 1);
     EXPECT_EQ(records->mainLine.mode, ONE_LINE_MODE);
     EXPECT_GT(records->mainLine.pvLength, 0);
+    EXPECT_EQ(plugin.Eng2(), 1);
+}
+
+// Stops and ends of pondering from the host's other thread at random moments of a search, ponder
+// searches and infinite ones alternating: every search ends, and the adapter takes the next one.
+TEST_F(AdapterLibrary, StopsAndPonderOffsAtRandomMomentsFromASecondThread) {
+    Seen seen;
+    Pellix32SetReceiver(count, &seen);
+    ASSERT_EQ(init(), 0);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 12; ++round) {
+        auto request = std::make_unique<ThinkRequest>();
+        request->startPosition = 1;
+        if (round % 2) {
+            request->clockMode = CLOCK_INCREMENT;
+            request->secondsLeft = 3600;
+            request->ponder = 1;
+        }
+        const int startsBefore = seen.starts.load();
+        std::thread searching([&] { plugin.Eng9(request.get()); });
+        while (seen.starts.load() == startsBefore) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+        if (round % 2) plugin.Eng10();
+        plugin.Eng3();
+        searching.join();
+        EXPECT_EQ(plugin.Eng4(), 0) << "round " << round;
+    }
     EXPECT_EQ(plugin.Eng2(), 1);
 }
 
