@@ -16,10 +16,11 @@ int64_t clockGuard(int64_t clockMs) {
     return std::max<int64_t>(left - std::min(left / 2, CLOCK_RESERVE_MS), 1);
 }
 
-// A game without moves to go: the guard, and a share of the clock plus 2/3 of the increment.
+// A game without moves to go: the guard, and a share of the clock plus half the increment, less
+// the move's overhead.
 int64_t incrementGuard(int64_t clockMs, int64_t incrementMs) {
     const int64_t left = std::max<int64_t>(clockMs, 0);
-    const int64_t share = left / CLOCK_SHARE + std::max<int64_t>(incrementMs, 0) * 2 / 3;
+    const int64_t share = left / CLOCK_SHARE + std::max<int64_t>(incrementMs, 0) / 2 - MOVE_OVERHEAD_MS;
     return std::max<int64_t>(std::min(clockGuard(clockMs), share), 1);
 }
 

@@ -18,9 +18,12 @@ inline constexpr int MAX_ENGINE_DEPTH = 60;
 inline constexpr int64_t CLOCK_RESERVE_MS = 1000;
 // In a game without moves to go the engine sees a clock of a few seconds as almost nothing, and
 // an increment below a second as none; the front end also ends each such search after a share of
-// the clock plus two thirds of the increment, so that a fast game never drains the clock to the
-// last milliseconds (the clock settles near CLOCK_SHARE / 3 increments instead).
+// the clock plus half the increment, less the time a move costs beyond the search (reading the
+// game, answering, the GUI's own delay), so that a fast game never drains the clock to the last
+// milliseconds: with a few milliseconds of such cost the clock settles near CLOCK_SHARE * (half
+// an increment + MOVE_OVERHEAD_MS) instead.
 inline constexpr int64_t CLOCK_SHARE = 20;
+inline constexpr int64_t MOVE_OVERHEAD_MS = 20;
 
 enum class ClockMode { INFINITE, DEPTH, MOVES, INCREMENT };
 

@@ -32,16 +32,17 @@ TEST(ClockMapping, MapsEachKindOfGoOntoAnEngineMode) {
         {"go wtime 60999 btime 30000 movestogo 20", true, ClockMode::MOVES, 0, 20, 60, 0, false, 59999},
         {"go wtime 60999 btime 30000 movestogo 20", false, ClockMode::MOVES, 0, 20, 30, 0, false, 29000},
         // Without moves to go (or with 0): all moves, with the side's increment; the front end
-        // stops after a twentieth of the clock and 2/3 of the increment.
-        {"go wtime 10000 btime 9000 winc 2500 binc 100", true, ClockMode::INCREMENT, 0, 0, 10, 2, false, 2166},
-        {"go wtime 10000 btime 9000 winc 2500 binc 100", false, ClockMode::INCREMENT, 0, 0, 9, 0, false, 516},
-        {"go wtime 10000 btime 9000 movestogo 0", true, ClockMode::INCREMENT, 0, 0, 10, 0, false, 500},
-        {"go wtime 2000 btime 2000 winc 20 binc 20", true, ClockMode::INCREMENT, 0, 0, 2, 0, false, 113},
-        {"go wtime 80 btime 2000 winc 20 binc 20", true, ClockMode::INCREMENT, 0, 0, 0, 0, false, 17},
-        {"go wtime 300000 btime 300000 winc 3000", true, ClockMode::INCREMENT, 0, 0, 300, 3, false, 17000},
+        // stops after a twentieth of the clock and half the increment, less 20 ms for the move.
+        {"go wtime 10000 btime 9000 winc 2500 binc 100", true, ClockMode::INCREMENT, 0, 0, 10, 2, false, 1730},
+        {"go wtime 10000 btime 9000 winc 2500 binc 100", false, ClockMode::INCREMENT, 0, 0, 9, 0, false, 480},
+        {"go wtime 10000 btime 9000 movestogo 0", true, ClockMode::INCREMENT, 0, 0, 10, 0, false, 480},
+        {"go wtime 2000 btime 2000 winc 20 binc 20", true, ClockMode::INCREMENT, 0, 0, 2, 0, false, 90},
+        {"go wtime 500 btime 2000 winc 20 binc 20", true, ClockMode::INCREMENT, 0, 0, 0, 0, false, 15},
+        {"go wtime 80 btime 2000 winc 20 binc 20", true, ClockMode::INCREMENT, 0, 0, 0, 0, false, 1},
+        {"go wtime 300000 btime 300000 winc 3000", true, ClockMode::INCREMENT, 0, 0, 300, 3, false, 16480},
         // A nearly spent clock: the front end keeps half of it (moves to go), or more.
         {"go wtime 800 btime 800 movestogo 1", true, ClockMode::MOVES, 0, 1, 0, 0, false, 400},
-        {"go wtime 800 btime 800", true, ClockMode::INCREMENT, 0, 0, 0, 0, false, 40},
+        {"go wtime 800 btime 800", true, ClockMode::INCREMENT, 0, 0, 0, 0, false, 20},
         {"go wtime -300 btime 800", true, ClockMode::INCREMENT, 0, 0, 0, 0, false, 1},
         // Only the other side's clock: nothing bounds this side, so it analyses.
         {"go btime 5000", true, ClockMode::INFINITE, 0, 0, 0, 0, true, -1},
