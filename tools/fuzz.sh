@@ -64,14 +64,18 @@ run_target() {
                    -close_fd_mask=2 -artifact_prefix="$artifacts/")
     [ -f "$SOURCE/dict/$name.dict" ] && options+=(-dict="$SOURCE/dict/$name.dict")
 
+    # The targets' scratch folders: libFuzzer ends the program without its static clean-up.
+    local scratch="$BUILD/tmp/$name"
+    rm -rf "$scratch" && mkdir -p "$scratch"
     local status=0
-    "$program" "${options[@]}" "${corpora[@]}" >"$log" 2>&1 || status=$?
+    TMPDIR="$scratch" "$program" "${options[@]}" "${corpora[@]}" >"$log" 2>&1 || status=$?
     local runs speed
     runs="$(stat number_of_executed_units "$log")"
     speed="$(stat average_exec_per_sec "$log")"
     local findings=("$artifacts"/*)
     if [ "$status" -eq 0 ] && [ ! -e "${findings[0]}" ]; then
         printf '%-16s %10s executions %8s exec/s  no findings\n' "$name" "${runs:-?}" "${speed:-?}"
+        rm -rf "$scratch"
         return 0
     fi
 
@@ -86,7 +90,7 @@ run_target() {
         fi
         mkdir -p "$regressions"
         local kept="$regressions/$(basename "$finding")"
-        if "$program" -minimize_crash=1 -max_total_time="$MINIMISE_SECONDS" -close_fd_mask=2 \
+        if TMPDIR="$scratch" "$program" -minimize_crash=1 -max_total_time="$MINIMISE_SECONDS" -close_fd_mask=2 \
             -exact_artifact_path="$kept" "$finding" >"$log.minimise" 2>&1 && [ -f "$kept" ]; then
             echo "    minimised into ${kept#"$ROOT"/}"
         else
@@ -94,6 +98,7 @@ run_target() {
             echo "    kept (not minimised) as ${kept#"$ROOT"/}"
         fi
     done
+    rm -rf "$scratch"
     return 1
 }
 
