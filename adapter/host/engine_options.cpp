@@ -108,6 +108,9 @@ int32_t OptionTable::takeHostValues(const OptionListHeader* host) {
             ourChoices[1] = theirChoices[1];
         } else {
             if (theirs.currentValue == ours.currentValue) continue;
+            // A number outside the option's range is not taken.
+            if (ours.type == OPTION_SPIN && (theirs.currentValue < ours.minimum || theirs.currentValue > ours.maximum))
+                continue;
             ours.currentValue = static_cast<int32_t>(theirs.currentValue);
         }
         changed_[i] = true;

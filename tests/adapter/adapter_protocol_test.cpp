@@ -516,6 +516,19 @@ TEST_F(AdapterProtocol, HostOptionRecordsThatAreShortNullOrOutOfRangeAreRefused)
         host.records[1].currentValue = 0;
         EXPECT_EQ(adapter.Eng14(&host.header), 3);
     }
+    {
+        // Spin values outside the option's range (50..150), the largest words among them.
+        HostCopy host(adapter.Eng13());
+        host.header.count = 1;
+        for (intptr_t outside : {intptr_t{49}, intptr_t{151}, INTPTR_MAX, INTPTR_MIN}) {
+            host.records[0].currentValue = outside;
+            EXPECT_EQ(adapter.Eng14(&host.header), 3);
+            EXPECT_EQ(adapter.Eng13()->records[0].currentValue, 100) << outside;
+        }
+        host.records[0].currentValue = 150;
+        EXPECT_EQ(adapter.Eng14(&host.header), 3);
+        EXPECT_EQ(adapter.Eng13()->records[0].currentValue, 150);
+    }
 }
 
 TEST_F(AdapterProtocol, BadSearchRequestsAreRefusedWithoutReachingTheEngine) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace varnek::tablebase {
@@ -36,7 +37,7 @@ void makeHeader(unsigned char* h, const Material& m, int side, uint64_t position
     put32(h + 8, FORMAT_VERSION);
     put32(h + 12, HEADER_SIZE);
     const std::string name = m.name();
-    std::memcpy(h + 16, name.data(), name.size());
+    std::memcpy(h + 16, name.data(), std::min(name.size(), SIGNATURE_SIZE));
     h[28] = static_cast<unsigned char>(side);
     h[29] = static_cast<unsigned char>(m.men);
     put64(h + 32, positions);

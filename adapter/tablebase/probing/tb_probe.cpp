@@ -112,6 +112,8 @@ bool openFile(int table, int side) {
 
 // The values of a block, from the cache or read into its oldest block.
 const int16_t* blockValues(int table, int side, uint32_t block) {
+    // A refused file is absent, blocks of it still in the cache included.
+    if (state.tables[table - 1].refused[side]) return nullptr;
     const uint64_t key = blockKey(table, side, block);
     if (state.blockCount > 0) {
         if (auto it = state.where.find(key); it != state.where.end()) {

@@ -128,7 +128,9 @@ TEST_F(ProbingCode, DamagedTruncatedAndForeignFilesAreRefused) {
         const int value = limit ? tb::probePosition(p) : tb::VALUE_NONE;
         EXPECT_EQ(value, tb::VALUE_NONE);
         EXPECT_EQ(logged.size(), 1u);
-        if (!logged.empty()) EXPECT_NE(logged[0].find(name), std::string::npos) << logged[0];
+        if (!logged.empty()) {
+            EXPECT_NE(logged[0].find(name), std::string::npos) << logged[0];
+        }
         tb::freeAll();
     };
     damage([](std::string& b) { b.resize(b.size() / 2); });                 // truncated data
@@ -149,6 +151,31 @@ TEST_F(ProbingCode, DamagedTruncatedAndForeignFilesAreRefused) {
     EXPECT_EQ(tb::initialise(folder.withSeparator().c_str()), 3);
     EXPECT_GT(tb::probePosition(p), 0);
     EXPECT_TRUE(logged.empty());
+}
+
+// A file damaged after it was opened (its checksum passed) is refused at the block that fails,
+// and from then on answers nothing, the blocks of it already in the cache included.
+TEST_F(ProbingCode, AFileRefusedLaterLeavesNoValueInTheCache) {
+    copy("KRK.w.vtb");
+    std::vector<char> cache(64 * 8260);
+    tb::setCache(cache.data(), cache.size());
+    ASSERT_EQ(tb::initialise(folder.withSeparator().c_str()), 3);
+    const int32_t krk[10] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    const int table = tb::findTable(krk);
+    ASSERT_GT(table, 0);
+    tb::Material material;
+    ASSERT_TRUE(tb::parseSignature("KRK", material));
+    const uint64_t last = material.positions() - 1;
+    ASSERT_NE(tb::readValue(table, 0, 0), tb::VALUE_NONE);
+    {
+        // The last block's compressed bytes overwritten in place, the file kept open.
+        std::fstream file(folder.file("KRK.w.vtb"), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(-64, std::ios::end);
+        file << std::string(64, '\x5a');
+    }
+    EXPECT_EQ(tb::readValue(table, 0, last), tb::VALUE_NONE);
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(tb::readValue(table, 0, 0), tb::VALUE_NONE) << "a cached block of the refused file answered";
 }
 
 TEST_F(ProbingCode, PathListsAndStrayFiles) {
