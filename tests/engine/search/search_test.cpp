@@ -75,14 +75,19 @@ TEST(MainSearch, EveryMakeIsUndoneWhenTheSearchIsStoppedAtAnyMoment) {
         const BoardSnapshot before(*e.board);
         const int keysBefore = e.keyHistoryCount;
         const auto delay = std::chrono::microseconds(rng() % (SANITIZED_BUILD ? 200000 : 30000));
-        std::atomic<bool> done{false};
+        // A stop that comes before the search begins is forgotten by it, so the stopper repeats
+        // its stop until the search has returned.
+        std::atomic<bool> returned{false};
         std::thread stopper([&] {
             std::this_thread::sleep_for(delay);
-            e.stopAnalyse();
-            done = true;
+            while (!returned.load()) {
+                e.stopAnalyse();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         });
         Score score;
         rec.think(40, score);
+        returned = true;
         stopper.join();
         std::string why;
         EXPECT_TRUE(e.board->isConsistent(&why)) << p.fen() << ": " << why;
