@@ -59,7 +59,8 @@ protected:
             return c;
         }
         if (line_.rfind("bestmove ", 0) == 0) ++bestMoves;
-        if (line_.find("go ignored: a search is running") != std::string::npos) ++refusedSearches;
+        // The session's own refusal, not an echo of input that holds the same words.
+        if (line_.rfind("info string go ignored: a search is running", 0) == 0) ++refusedSearches;
         line_.clear();
         return c;
     }
