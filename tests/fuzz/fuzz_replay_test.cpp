@@ -1,9 +1,7 @@
 // Every stored input of every fuzz target, replayed through the target: the seed corpora
 // (tests/fuzz/corpus/<target>/) keep working, and the inputs that once found a fault
 // (tests/fuzz/regressions/<target>/) stay fixed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +12,8 @@
 #include <vector>
 
 #include "tests/fuzz/targets/fuzz_support.h"
+#include "tests/support/quiet_error_stream.h"
 #include "tests/fuzz/targets/fuzz_targets.h"
-
-// The sanitizers' report stream, when the build has them (a weak reference otherwise null).
-extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace varnek::fuzz {
 namespace {
@@ -25,34 +21,7 @@ namespace {
 std::vector<std::string> faults;
 void keepFault(const char* target, const std::string& fault) { faults.push_back(std::string(target) + ": " + fault); }
 
-// The engine and the probing code write a line for each refusal; during the replay they go to
-// the null device, while a sanitizer report still reaches the real error stream.
-class QuietErrorStream {
-public:
-    QuietErrorStream() : saved_(dup(STDERR_FILENO)) {
-        std::fflush(stderr);
-        if (__sanitizer_set_report_fd && saved_ >= 0)
-            __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(saved_)));
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietErrorStream() {
-        std::fflush(stderr);
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        if (__sanitizer_set_report_fd)
-            __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(STDERR_FILENO)));
-        close(saved_);
-    }
-    QuietErrorStream(const QuietErrorStream&) = delete;
-    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
-
-private:
-    int saved_;
-};
+using varnek::test::QuietErrorStream;
 
 std::vector<std::filesystem::path> storedInputs(const std::string& kind, const std::string& target) {
     std::vector<std::filesystem::path> files;

@@ -8,9 +8,7 @@
 // the reference position read from the same text, count the same perft 2, and stay consistent
 // after every make and unmake. Then a sequence of move texts follows, legal and illegal but
 // well-formed mixed, each accepted exactly when the reference lists it as legal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +23,7 @@
 #include "engine/interface/engine_controller.h"
 #include "tests/support/fen_writer.h"
 #include "tests/support/position_samples.h"
+#include "tests/support/quiet_error_stream.h"
 #include "tests/support/random_fen.h"
 #include "tests/support/reference_position.h"
 
@@ -249,30 +248,6 @@ bool sameText(std::string a, std::string b) {
     return a == b;
 }
 
-// Every refusal writes a line to the error stream; for this walk they go to the null device.
-class QuietErrorStream {
-public:
-    QuietErrorStream() : saved_(dup(STDERR_FILENO)) {
-        std::fflush(stderr);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietErrorStream() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    QuietErrorStream(const QuietErrorStream&) = delete;
-    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
-
-private:
-    int saved_;
-};
 
 TEST(IntakeFuzz, MutatedTextsAndMovesNeverCorruptTheBoard) {
     QuietErrorStream quiet;
