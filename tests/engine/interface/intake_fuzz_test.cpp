@@ -248,7 +248,6 @@ bool sameText(std::string a, std::string b) {
     return a == b;
 }
 
-
 TEST(IntakeFuzz, MutatedTextsAndMovesNeverCorruptTheBoard) {
     QuietErrorStream quiet;
     EngineController engine("", false);
