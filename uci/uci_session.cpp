@@ -103,6 +103,11 @@ bool UciSession::handleLine(const std::string& line) {
 }
 
 void UciSession::run(std::istream& in) {
+    // The output is written from the reader and the search's threads under Output's lock, a
+    // whole line at a time. An input stream tied to it (as std::cin is to std::cout) would flush
+    // it before each read from the reader's thread without that lock, racing a line being
+    // written, and could send that line twice.
+    in.tie(nullptr);
     std::string line;
     while (std::getline(in, line))
         if (!handleLine(line)) return;

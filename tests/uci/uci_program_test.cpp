@@ -46,6 +46,23 @@ TEST(UciProgram, AnswersASessionOnItsStandardStreams) {
     EXPECT_NE(run.output.find("\nbestmove "), std::string::npos) << run.output;
 }
 
+// The reader goes on reading while each search writes its lines: every go is answered by exactly
+// one bestmove, with no line written twice.
+TEST(UciProgram, EveryGoAnswersOnceWhileTheReaderReadsOn) {
+    varnek::test::TempFolder folder;
+    constexpr int SEARCHES = 60;
+    std::string input = "uci\n";
+    for (int i = 0; i < SEARCHES; ++i)
+        input += std::string(i % 2 ? "position startpos moves e2e4\n" : "position startpos\n") + "go depth 5\nisready\n";
+    input += "quit\n";
+    const ProgramRun run = runProgram(VARNEK_UCI_PROGRAM, input, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    int bestMoves = 0;
+    size_t at = 0;
+    while ((at = run.output.find("\nbestmove ", at)) != std::string::npos) ++bestMoves, ++at;
+    EXPECT_EQ(bestMoves, SEARCHES) << run.output.substr(0, 4000);
+}
+
 TEST(UciProgram, EndsAtTheEndOfInputEvenDuringASearch) {
     varnek::test::TempFolder folder;
     const ProgramRun run = runProgram(VARNEK_UCI_PROGRAM, "position startpos\ngo infinite\n", folder);
