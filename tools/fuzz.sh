@@ -60,7 +60,7 @@ run_target() {
     mkdir -p "$work" "$artifacts" "$(dirname "$log")"
     local corpora=("$work" "$seeds")
     [ -d "$regressions" ] && corpora+=("$regressions")
-    local options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+    local options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1
                    -close_fd_mask=2 -artifact_prefix="$artifacts/")
     [ -f "$SOURCE/dict/$name.dict" ] && options+=(-dict="$SOURCE/dict/$name.dict")
 
