@@ -72,6 +72,7 @@ bool parseTableFileName(const std::string& name, Material& m, int& side) {
     side = s == 'w' ? WHITE : BLACK;
     const std::string signature = stem.substr(0, stem.size() - 2);
     if (!parseSignature(signature, m) || m.name() != signature) return false;
+    if (m.men < 3) return false;  // kings alone are a draw by rule: there is no such table
     bool exchanged = false;
     canonical(m, exchanged);
     return !exchanged;

@@ -170,6 +170,8 @@ int probeUnlocked(const Position& p);
 
 // A position with an en-passant square: the best of its moves, each looked up after it is made.
 int readWithEp(int table, int side, uint64_t index) {
+    // Answered from the successors, but only for a table whose file is there and sound.
+    if (!openFile(table, side)) return VALUE_NONE;
     const Table& t = state.tables[table - 1];
     const uint64_t plain = index & PLAIN_MASK;
     if (plain >= t.material.positions()) return VALUE_NONE;

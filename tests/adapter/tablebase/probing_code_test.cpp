@@ -183,6 +183,7 @@ TEST_F(ProbingCode, PathListsAndStrayFiles) {
     folder.touch("notes.txt");
     folder.touch("KQK.x.vtb");
     folder.touch("KKQ.w.vtb");  // the exchanged name is never a stored one
+    copy("KQK.w.vtb", "KK.w.vtb");  // kings alone have no table
     const std::string list = "/nonexistent-folder;" + folder.withSeparator() + "," + testTableFolder();
     EXPECT_EQ(tb::initialise(list.c_str()), 4);
     EXPECT_TRUE(logged.empty());
