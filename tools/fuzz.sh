@@ -3,7 +3,8 @@
 # and turns each finding into a minimised regression input (tests/fuzz/regressions/<target>/).
 #   ./varnek fuzz list                          the targets
 #   ./varnek fuzz [TARGET ...] [--seconds N]    run the targets (all by default) for N seconds each
-#   tools/fuzz.sh --ci                          every target for 20 seconds on the checked-in corpus;
+#   tools/fuzz.sh --ci                          every target for 20 seconds on the checked-in corpus
+#                                               (two at a time);
 #                                               fails on any finding, writes nothing under tests/
 # A run works on a corpus copy in build/fuzz/corpus/<target> (new inputs go there), reading the
 # seeds of tests/fuzz/corpus/<target> and the regressions beside it.
@@ -17,7 +18,7 @@ CI_SECONDS=20
 MINIMISE_SECONDS=60
 
 usage() {
-    sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
 }
 
 targets() {
@@ -124,9 +125,19 @@ main() {
     done
 
     build
-    local failed=0
-    for name in "${chosen[@]}"; do
-        run_target "$name" "$seconds" "$ci" || failed=1
+    # Two targets at a time (a core each); their reports are shown in the order of the list.
+    local failed=0 i
+    mkdir -p "$BUILD/logs"
+    for ((i = 0; i < ${#chosen[@]}; i += 2)); do
+        local pair=("${chosen[@]:i:2}") pids=() name
+        for name in "${pair[@]}"; do
+            run_target "$name" "$seconds" "$ci" >"$BUILD/logs/$name.report" 2>&1 &
+            pids+=($!)
+        done
+        for ((k = 0; k < ${#pair[@]}; ++k)); do
+            wait "${pids[k]}" || failed=1
+            cat "$BUILD/logs/${pair[k]}.report"
+        done
     done
     return "$failed"
 }
