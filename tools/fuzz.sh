@@ -18,7 +18,7 @@ CI_SECONDS=20
 MINIMISE_SECONDS=60
 
 usage() {
-    sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
 }
 
 targets() {
