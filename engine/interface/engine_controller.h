@@ -102,4 +102,8 @@ private:
     void logShortTable(const char* name, uint32_t taken, uint32_t wanted);
 };
 
+// The controller the exported functions forward to, null before VarnekInit: for tests and fuzz
+// targets that check the board behind the exports. Not exported from the library.
+EngineController* exportedController();
+
 }  // namespace varnek

@@ -73,6 +73,8 @@ CallbackRecord copyCallbacks(const CallbackRecord* from) {
 
 }  // namespace
 
+EngineController* varnek::exportedController() { return controller; }
+
 VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
                                  int32_t tablebasePieces, int32_t logOn, int32_t processors) {
     if (calledFromTheSearch()) return 0;

@@ -406,7 +406,9 @@ TEST_F(Clocked, GameThroughTwoControls) {
             EXPECT_NE(text.find("TimeRatio=133%, MoveRatio=100%\n"), std::string::npos) << text;
             EXPECT_EQ(limitsOf(tc), (Limits{10800, 21600, 32400, 108000, 9720}));
         }
-        if (move == 0) EXPECT_NE(text.find("Current timecontrol 40 moves in 120 minutes\n"), std::string::npos);
+        if (move == 0) {
+            EXPECT_NE(text.find("Current timecontrol 40 moves in 120 minutes\n"), std::string::npos);
+        }
         EXPECT_EQ(tc.nLastMovesTC, firstControl ? 40 : 60) << move;
         clockLeft -= 150;
         if (move == 39) clockLeft += 3600;
@@ -552,8 +554,12 @@ TEST_F(Checks, InSearch) {
         clock.reads = 0;
         EXPECT_EQ(controller.TimeUpInSearch(), c.up) << c.name;
         EXPECT_EQ(clock.reads > 0, c.clockRead) << c.name << ": the clock is read only when no flag decides";
-        if (c.up && !c.stopRequested) EXPECT_EQ(flags(), (Flags{1, 2, 0})) << c.name;
-        if (c.ponder) EXPECT_EQ(controller.timeUpWhilePondering, 0) << c.name;
+        if (c.up && !c.stopRequested) {
+            EXPECT_EQ(flags(), (Flags{1, 2, 0})) << c.name;
+        }
+        if (c.ponder) {
+            EXPECT_EQ(controller.timeUpWhilePondering, 0) << c.name;
+        }
     }
 }
 

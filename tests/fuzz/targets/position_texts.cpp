@@ -1,5 +1,5 @@
-// Position texts and move texts through the engine's intake, as the exported functions
-// VarnekSetPosition, VarnekSetStartPosition and VarnekEnterMove hand them to the controller.
+// Position texts and move texts through the exported functions VarnekSetPosition,
+// VarnekSetStartPosition and VarnekEnterMove, with the board behind them checked.
 //
 // Input: lines; a line holding a '/' is a position text, "startpos" the start position, any
 // other line a move text. After each call the engine board must be consistent; a refused call
@@ -12,6 +12,7 @@
 
 #include "engine/board/position_check.h"
 #include "engine/interface/engine_controller.h"
+#include "engine/interface/varnek_api.h"
 #include "tests/fuzz/targets/fuzz_support.h"
 #include "tests/fuzz/targets/fuzz_targets.h"
 #include "tests/support/reference_position.h"
@@ -94,16 +95,16 @@ std::string runCall(EngineController& engine, RefPosition& ref, const std::strin
     const int16_t historyBefore = engine.keyHistoryCount;
     bool accepted = true;
     if (line == "startpos") {
-        engine.setStartPosition();
+        ::VarnekSetStartPosition();
         ref = RefPosition(START_TEXT);
     } else if (line.find('/') != std::string::npos) {
-        engine.setPosition(line.c_str());
+        ::VarnekSetPosition(line.c_str());
         accepted = checkPositionText(line.c_str()).empty();
         if (accepted) ref = RefPosition(referenceText(line));
     } else {
         const std::vector<RefMove> legal = kingEnPrise(ref) ? std::vector<RefMove>{} : ref.legalMoves();
         const RefMove* chosen = legalMoveNamed(ref, legal, line);
-        engine.enterMove(line.c_str());
+        ::VarnekEnterMove(line.c_str());
         accepted = line == "null" || chosen;
         if (chosen) ref.play(*chosen);
         else if (accepted) ref.playNull();
@@ -124,10 +125,12 @@ std::string runCall(EngineController& engine, RefPosition& ref, const std::strin
 }  // namespace
 
 int positionTexts(const uint8_t* data, size_t size) {
-    // One controller for the process, as the exported functions keep one; each input starts it
-    // from the start position, so that no input depends on the one before.
-    static EngineController engine("", false);
-    engine.setStartPosition();
+    // The exported functions' one controller, started when there is none (other targets and
+    // tests may have quit it); each input starts from the start position, so that no input
+    // depends on the one before.
+    if (!exportedController()) ::VarnekInit(1024, nullptr, "", 0, 0, 1);
+    EngineController& engine = *exportedController();
+    ::VarnekSetStartPosition();
     RefPosition ref(START_TEXT);
     for (const std::string& line : inputLines(data, size, MAX_CALLS))
         if (std::string fault = runCall(engine, ref, line); !fault.empty()) return reportFault(TARGET, fault);
