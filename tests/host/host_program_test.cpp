@@ -1,29 +1,18 @@
 // The stand-in host program as `./varnek analyse` runs it: a whole search in every clock mode
 // through host, adapter and engine, and the input refused before anything reaches the engine.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/support/tool_run.h"
 
 namespace varnek::test {
 namespace {
 
-struct HostRun {
-    int exitCode;
-    std::string output;
-};
+using HostRun = ToolRun;
 
 HostRun runHost(const std::string& arguments) {
-    const std::string command = std::string(VARNEK_HOST_PROGRAM) + " " + arguments + " 2>&1";
-    HostRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runCommand(std::string(VARNEK_HOST_PROGRAM) + " " + arguments + " 2>&1");
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,37 +1,26 @@
 // The varnek-uci program as a GUI runs it: commands on standard input, answers on standard
 // output, the engine library loaded from the program's own folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
 #include "uci/uci_command.h"
 
 namespace varnek::uci {
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string output;
-};
+using ProgramRun = varnek::test::ToolRun;
 
 // Runs the program with `input` as its whole standard input (the end of input ends it).
 ProgramRun runProgram(const std::string& program, const std::string& input, const varnek::test::TempFolder& folder) {
     const std::filesystem::path script = folder.file("input.txt");
     std::ofstream(script) << input;
-    const std::string command = "cd " + folder.withSeparator() + " && " + program + " < " + script.string() + " 2>&1";
-    ProgramRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return varnek::test::runCommand("cd " + folder.withSeparator() + " && " + program + " < " + script.string() +
+                                    " 2>&1");
 }
 
 TEST(UciProgram, AnswersASessionOnItsStandardStreams) {
