@@ -10,6 +10,7 @@ const { playGame } = require('./lib/game');
 const { readOpenings } = require('./lib/openings');
 const { gamePgn } = require('./lib/pgn');
 const { eloSummary, formatElo, formatMargin } = require('./lib/elo');
+const { clockSummary } = require('./lib/clock-summary');
 const { parseArgs, integerOption, parseTimeControl } = require('./lib/args');
 
 const DEFAULTS = {
@@ -105,6 +106,7 @@ async function main() {
     + `${openings.length} openings from ${settings.openings}, games to ${settings.pgn}`);
   const tally = { wins: 0, losses: 0, draws: 0 };
   const lowestLeft = { ours: Infinity, theirs: Infinity };
+  const endLeft = { ours: [], theirs: [] };  // each game's clock at its end, in ms
   const faults = { ours: {}, theirs: {} };
   const date = pgnDate(new Date());
   const width = String(settings.games).length;
@@ -125,6 +127,8 @@ async function main() {
     else tally.losses += 1;
     lowestLeft.ours = Math.min(lowestLeft.ours, game.lowestLeft[oursColour]);
     lowestLeft.theirs = Math.min(lowestLeft.theirs, game.lowestLeft[oursWhite ? 'b' : 'w']);
+    endLeft.ours.push(game.clockLeft[oursColour]);
+    endLeft.theirs.push(game.clockLeft[oursWhite ? 'b' : 'w']);
     if (game.fault) {
       const side = game.faultBy === oursColour ? faults.ours : faults.theirs;
       side[game.fault] = (side[game.fault] ?? 0) + 1;
@@ -153,6 +157,12 @@ async function main() {
   console.log(`Faults of ${ours.name}: ${faultText(faults.ours)}; of ${theirs.name}: ${faultText(faults.theirs)}`);
   const ms = (value) => (Number.isFinite(value) ? `${Math.round(value)} ms` : 'n/a');
   console.log(`Least time left after a move: ${ours.name} ${ms(lowestLeft.ours)}, ${theirs.name} ${ms(lowestLeft.theirs)}`);
+  const endText = (list) => {
+    const { median, minimum } = clockSummary(list, settings.baseMs);
+    return `median ${ms(median.ms)} (${median.share}), least ${ms(minimum.ms)} (${minimum.share})`;
+  };
+  console.log(`Time left at the end of a game, as a share of the base time: ${ours.name} ${endText(endLeft.ours)}; `
+    + `${theirs.name} ${endText(endLeft.theirs)}`);
   console.log(`Games written to ${settings.pgn}`);
 }
 

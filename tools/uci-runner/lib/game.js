@@ -20,7 +20,8 @@ function lossFor(colour) {
 //   marginMs        time an engine may overrun its clock before it loses on time
 //   maxPlies        the move cap: after this many plies (opening included) the game is drawn
 // Returns { result, reason, termination, loser ('w', 'b' or null), fault (kind or null),
-// faultBy ('w', 'b' or null), sans, comments, startFen, lowestLeft ({ w, b } in ms) }.
+// faultBy ('w', 'b' or null), sans, comments, startFen, lowestLeft ({ w, b } in ms), clockLeft ({ w, b }:
+// each side's clock at the end, in ms, increments included) }.
 async function playGame(settings) {
   const { white, black, baseMs, incMs, marginMs = 0, maxPlies } = settings;
   const startFen = settings.startFen ?? START_FEN;
@@ -39,7 +40,7 @@ async function playGame(settings) {
   const clock = { w: baseMs, b: baseMs };
   // The least time each side had left after a move (before its increment): how close it came.
   const lowestLeft = { w: Infinity, b: Infinity };
-  const finish = (end) => ({ ...end, sans, comments, startFen, lowestLeft });
+  const finish = (end) => ({ ...end, sans, comments, startFen, lowestLeft, clockLeft: { ...clock } });
 
   // A fault of the engine playing colour: the game is lost for it.
   const fault = (colour, fault, text, termination) => finish({

@@ -66,6 +66,9 @@ test('the opening moves are played first and the move cap ends long games as a d
   assert.deepEqual(game.comments.slice(0, 2), ['book', 'book']);
   for (const side of ['w', 'b']) {
     assert.ok(game.lowestLeft[side] <= GENEROUS.baseMs && game.lowestLeft[side] > 0, `${game.lowestLeft[side]}`);
+    // Without increment the clock at the end is below the base and at most the least seen after a move.
+    assert.ok(game.clockLeft[side] < GENEROUS.baseMs && game.clockLeft[side] <= game.lowestLeft[side] + 1e-9,
+      `${game.clockLeft[side]}`);
   }
 });
 
