@@ -1,6 +1,8 @@
 #include "uci/uci_command.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace varnek::uci {
 
@@ -19,14 +21,6 @@ std::string joinUntil(const std::vector<std::string>& words, size_t& at, std::in
     return text;
 }
 
-// Coordinate move text: from- and to-square, optionally a promotion letter.
-bool looksLikeMove(const std::string& word) {
-    const auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-    const auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    return (word.size() == 4 || word.size() == 5) && file(word[0]) && rank(word[1]) && file(word[2]) &&
-           rank(word[3]);
-}
-
 template <typename Number>
 std::optional<Number> readNumber(const std::string& word) {
     Number value{};
@@ -34,6 +28,15 @@ std::optional<Number> readNumber(const std::string& word) {
     auto [stop, error] = std::from_chars(word.data(), end, value);
     if (error != std::errc() || stop != end) return std::nullopt;
     return value;
+}
+
+// The words that name go's parameters.
+bool isGoParameter(const std::string& word) {
+    static const char* const names[] = {"searchmoves", "ponder",    "wtime", "btime", "winc",     "binc",
+                                        "movestogo",   "depth",     "nodes", "mate",  "movetime", "infinite"};
+    for (const char* name : names)
+        if (word == name) return true;
+    return false;
 }
 
 }  // namespace
@@ -92,9 +95,16 @@ GoCommand parseGo(const std::vector<std::string>& words) {
             continue;
         }
         if (word == "searchmoves") {
-            // The moves that follow are read past; the search keeps every root move.
-            while (at + 1 < words.size() && looksLikeMove(words[at + 1])) ++at;
-            go.refused.push_back("searchmoves is not supported: every move is searched");
+            // Every word up to the next parameter is meant as a move; the session refuses those
+            // that are not legal moves.
+            size_t listed = 0;
+            while (at + 1 < words.size() && !isGoParameter(words[at + 1])) {
+                ++at;
+                if (++listed <= MAX_SEARCH_MOVES) go.searchMoves.push_back(words[at]);
+            }
+            if (listed == 0) go.refused.push_back("searchmoves without moves ignored");
+            if (listed > MAX_SEARCH_MOVES)
+                go.refused.push_back("searchmoves: only the first " + std::to_string(MAX_SEARCH_MOVES) + " moves taken");
             continue;
         }
         std::optional<int64_t>* time = word == "wtime"      ? &go.whiteTime
@@ -104,8 +114,8 @@ GoCommand parseGo(const std::vector<std::string>& words) {
                                        : word == "movetime" ? &go.moveTime
                                                             : nullptr;
         std::optional<int>* count = word == "movestogo" ? &go.movesToGo : word == "depth" ? &go.depth : nullptr;
-        const bool unsupported = word == "nodes" || word == "mate";
-        if (!time && !count && !unsupported) {
+        const bool positive = word == "nodes" || word == "mate";
+        if (!time && !count && !positive) {
             go.refused.push_back("unknown go parameter \"" + word + "\" ignored");
             continue;
         }
@@ -114,8 +124,14 @@ GoCommand parseGo(const std::vector<std::string>& words) {
             continue;
         }
         const std::string& valueWord = words[++at];
-        if (unsupported) {
-            go.refused.push_back(word + " is not supported: ignored");
+        if (positive) {
+            const std::optional<int64_t> value = readNumber<int64_t>(valueWord);
+            if (!value || *value <= 0)
+                go.refused.push_back(word + " \"" + valueWord + "\" is not a positive number: ignored");
+            else if (word == "nodes")
+                go.nodes = static_cast<uint64_t>(*value);
+            else
+                go.mate = static_cast<int>(std::min<int64_t>(*value, INT32_MAX));
         } else if (time) {
             if (auto value = readNumber<int64_t>(valueWord))
                 *time = *value;

@@ -21,11 +21,18 @@ struct PositionCommand {
 // The command, or nothing with the reason in `error`. words[0] is "position".
 std::optional<PositionCommand> parsePosition(const std::vector<std::string>& words, std::string& error);
 
-// "go ..." with the limits the front end maps onto the engine's clock modes. Times are in
-// milliseconds as the GUI sends them (negative values are kept; the clock mapping floors them).
+// A position has fewer legal moves than this; a longer searchmoves list is cut.
+inline constexpr size_t MAX_SEARCH_MOVES = 256;
+
+// "go ..." with the limits the front end maps onto the engine's clock modes and limits. Times
+// are in milliseconds as the GUI sends them (negative values are kept; the clock mapping floors
+// them); nodes and mate are positive.
 struct GoCommand {
     std::optional<int64_t> whiteTime, blackTime, whiteIncrement, blackIncrement, moveTime;
-    std::optional<int> movesToGo, depth;
+    std::optional<int> movesToGo, depth, mate;
+    std::optional<uint64_t> nodes;
+    // The words after "searchmoves" up to the next parameter, as written: the session checks them.
+    std::vector<std::string> searchMoves;
     bool infinite = false;
     bool ponder = false;
     // Parameters that were refused or unreadable, one message each, for "info string" lines.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "adapter/host/option_lines.h"
+#include "uci/clock_mapping.h"
 
 namespace varnek::uci {
 
@@ -52,6 +53,7 @@ OptionTable::OptionTable(int hashMegabytes) {
     options_.push_back(button(CLEAR_HASH_OPTION));
     options_.push_back(spin(MULTIPV_OPTION, 1, MAX_LINES, 1));
     options_.push_back(check(PONDER_OPTION, false));
+    options_.push_back(spin(MOVE_OVERHEAD_OPTION, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS));
     options_.push_back(check(LOG_FILE_OPTION, false));
     options_.push_back(textOption(TABLEBASE_PATH_OPTION));
     options_.push_back(spin(TABLEBASE_CACHE_OPTION, MIN_TABLEBASE_CACHE_KB, MAX_TABLEBASE_CACHE_KB,

@@ -1,5 +1,5 @@
-// The options the front end offers: its own (Hash, Clear Hash, MultiPV, Ponder, LogFile,
-// TablebasePath, TablebaseCacheKB) and the
+// The options the front end offers: its own (Hash, Clear Hash, MultiPV, Ponder, Move Overhead,
+// LogFile, TablebasePath, TablebaseCacheKB) and the
 // engine's, read from the engine's option lines with the shared option-line parser. Values are
 // kept as text; setting one checks it against the option's type and range.
 #pragma once
@@ -15,6 +15,7 @@ inline constexpr const char* HASH_OPTION = "Hash";
 inline constexpr const char* CLEAR_HASH_OPTION = "Clear Hash";
 inline constexpr const char* MULTIPV_OPTION = "MultiPV";
 inline constexpr const char* PONDER_OPTION = "Ponder";
+inline constexpr const char* MOVE_OVERHEAD_OPTION = "Move Overhead";
 inline constexpr const char* LOG_FILE_OPTION = "LogFile";
 inline constexpr const char* TABLEBASE_PATH_OPTION = "TablebasePath";
 inline constexpr const char* TABLEBASE_CACHE_OPTION = "TablebaseCacheKB";

@@ -1,11 +1,12 @@
 #include "uci/uci_session.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
 #include "adapter/tablebase/tablebase_access.h"
+#include "engine/board/move_text.h"
 #include "uci/info_format.h"
 #include "uci/uci_command.h"
 
@@ -13,30 +14,17 @@ namespace varnek::uci {
 
 namespace {
 
-// The session the engine's callbacks reach.
-std::atomic<UciSession*> activeSession{nullptr};
-
-void showNodes(int64_t nodes) {
-    if (UciSession* session = activeSession.load()) session->onNodes(nodes);
-}
-void showDepth(int32_t depth, int32_t selectiveDepth) {
-    if (UciSession* session = activeSession.load()) session->onDepth(depth, selectiveDepth);
-}
-void showMove(const char* move, int32_t number, int32_t count) {
-    if (UciSession* session = activeSession.load()) session->onMove(move, number, count);
-}
-void showMainline(const char* line, int32_t score) {
-    if (UciSession* session = activeSession.load()) session->onMainline(line, score);
-}
-void showText(const char* text) {
-    if (UciSession* session = activeSession.load()) session->onText(text);
-}
-
 // Input echoed in a message is cut, so that a huge line gives a short answer.
 constexpr size_t ECHO_LIMIT = 100;
 
 std::string shortened(const std::string& text) {
     return text.size() <= ECHO_LIMIT ? text : text.substr(0, ECHO_LIMIT) + "...";
+}
+
+std::vector<std::string> uciMoves(const std::vector<Move>& moves) {
+    std::vector<std::string> texts;
+    for (Move m : moves) texts.push_back(uciMove(moveText(m)));
+    return texts;
 }
 
 }  // namespace
@@ -47,18 +35,14 @@ void Output::line(const std::string& text) {
     out_.flush();
 }
 
-UciSession::UciSession(const EngineFunctions& engine, std::ostream& out, SessionSettings settings)
-    : engine_(engine), out_(out), settings_(std::move(settings)), options_(settings_.hashMegabytes) {
-    UciSession* none = nullptr;
-    [[maybe_unused]] const bool alone = activeSession.compare_exchange_strong(none, this);
-    assert(alone && "one UCI session at a time per engine library");
-    options_.addEngineOptions(engine_.GetParamList());
+UciSession::UciSession(std::ostream& out, SessionSettings settings)
+    : out_(out), settings_(std::move(settings)), options_(settings_.hashMegabytes) {
+    options_.addEngineOptions(Engine::optionLines());
 }
 
 UciSession::~UciSession() {
     if (!quit_) handleLine("quit");
     stopEngine();
-    activeSession.store(nullptr);
 }
 
 void UciSession::info(const std::string& text) { out_.line(formatText(text)); }
@@ -115,8 +99,8 @@ void UciSession::run(std::istream& in) {
 }
 
 void UciSession::commandUci() {
-    out_.line(std::string("id name ") + engine_.GetVersion());
-    out_.line(std::string("id author ") + engine_.GetAuthor());
+    out_.line(std::string("id name ") + Engine::version());
+    out_.line(std::string("id author ") + Engine::author());
     for (const std::string& line : options_.declarations()) out_.line(line);
     out_.line("uciok");
 }
@@ -138,10 +122,10 @@ void UciSession::commandSetOption(const std::vector<std::string>& words) {
     if (std::string why = options_.set(*option, command->value); !why.empty()) return info(shortened(why));
     if (option->name == CLEAR_HASH_OPTION) {
         ensureEngine();
-        engine_.ClearHashtable();
+        engine_->clearHash();
     } else if ((option->name == HASH_OPTION || option->name == LOG_FILE_OPTION ||
                 option->name == TABLEBASE_PATH_OPTION || option->name == TABLEBASE_CACHE_OPTION) &&
-               option->value != before && engineStarted_) {
+               option->value != before && engine_) {
         // These take effect only when the engine starts: its tables, its log and the piece limit
         // of its tablebase probes are set there.
         restartEngine();
@@ -151,7 +135,7 @@ void UciSession::commandSetOption(const std::vector<std::string>& words) {
 void UciSession::commandUciNewGame() {
     if (!waitUntilIdle("ucinewgame")) return;
     ensureEngine();
-    engine_.ClearHashtable();
+    engine_->clearHash();
     std::lock_guard<std::mutex> lock(mutex_);
     gameMsUsed_ = 0;
     lastMovesPlayed_ = 0;
@@ -163,6 +147,22 @@ void UciSession::commandPosition(const std::vector<std::string>& words) {
     if (!command) return info("position refused: " + shortened(error) + "; the previous position stays");
     if (std::string why = game_.accept(*command); !why.empty())
         info("position refused: " + shortened(why) + "; the previous position stays");
+}
+
+// The searchmoves that are legal moves of the current position; each other one is refused.
+std::vector<std::string> UciSession::checkedSearchMoves(const std::vector<std::string>& asked) {
+    if (asked.empty()) return {};
+    const std::vector<std::string> legal = game_.legalMoves();
+    std::vector<std::string> taken;
+    for (const std::string& text : asked) {
+        const std::string move = uciMove(text);
+        if (std::find(legal.begin(), legal.end(), move) == legal.end())
+            info("searchmoves: \"" + shortened(text) + "\" is not a legal move here: ignored");
+        else if (std::find(taken.begin(), taken.end(), move) == taken.end())
+            taken.push_back(move);
+    }
+    if (taken.empty()) info("searchmoves: no legal move among them: every move is searched");
+    return taken;
 }
 
 void UciSession::commandGo(const std::vector<std::string>& words) {
@@ -180,41 +180,34 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
         used = gameMsUsed_;
     }
     lastMovesPlayed_ = movesPlayed;
-    const ClockPlan plan =
-        planClock(go, game_.whiteToMove(), {movesPlayed, used}, options_.number(MULTIPV_OPTION));
+    const ClockPlan plan = planClock(go, game_.whiteToMove(), {movesPlayed, used}, options_.number(MULTIPV_OPTION),
+                                     options_.number(MOVE_OVERHEAD_OPTION));
 
     // 2. The position and the moves, each already checked as the engine checks them.
     const PositionCommand& game = game_.game();
     if (game.startPosition)
-        engine_.SetStartPosition();
+        engine_->setStartPosition();
     else
-        engine_.SetPosition(game.fen.c_str());
-    for (const std::string& move : game.moves) engine_.EnterMove(move.c_str());
+        engine_->setPosition(game.fen.c_str());
+    for (const std::string& move : game.moves) engine_->enterMove(move.c_str());
 
-    // 3. Changed engine options, then the clock mode.
+    // 3. Changed engine options, then the clock.
     for (UciOption& option : options_.all()) {
         if (!option.engineOption || !option.unsent) continue;
-        engine_.SetParam(option.name.c_str(), option.value.c_str());
+        engine_->setOption(option.name.c_str(), option.value.c_str());
         option.unsent = false;
     }
-    switch (plan.mode) {
-        case ClockMode::INFINITE:
-            engine_.SetInfinite();
-            break;
-        case ClockMode::DEPTH:
-            engine_.SetDepth(plan.depth);
-            break;
-        case ClockMode::MOVES:
-            engine_.SetUsed(plan.usedMoves, plan.usedSeconds);
-            engine_.SetTime(plan.movesToGo, plan.seconds);
-            break;
-        case ClockMode::INCREMENT:
-            engine_.SetUsed(plan.usedMoves, plan.usedSeconds);
-            engine_.SetBlitz(plan.seconds, plan.incrementSeconds);
-            break;
-    }
+    if (plan.timed) engine_->setUsed(plan.usedMoves, plan.usedMs);
+    engine_->setClock(plan.clock);
 
-    // 4. The search on its worker, and the watch when the front end has a time limit.
+    // 4. The search: set up here, so that a stop or ponderhit from now on reaches it; run on its
+    //    worker, with the watch when the front end has a limit of its own.
+    SearchRequest request;
+    request.lines = plan.lines;
+    request.ponder = go.ponder;
+    request.nodes = go.nodes.value_or(0);
+    request.mateMoves = go.mate.value_or(0);
+    request.rootMoves = checkedSearchMoves(go.searchMoves);
     const std::vector<std::string> legal = game_.legalMoves();
     fallbackMove_ = legal.empty() ? std::string() : legal.front();
     reports_ = SearchReports{};
@@ -226,16 +219,15 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
         engineDone_ = false;
         stopRequested_ = false;
         pondering_ = go.ponder;
-        ponderHit_ = false;
         untilStop_ = plan.untilStop;
-        timedGame_ = plan.mode == ClockMode::MOVES || plan.mode == ClockMode::INCREMENT;
+        timedGame_ = plan.timed;
         stopAfterMs_ = plan.stopAfterMs;
         deadlineArmed_ = stopAfterMs_ >= 0 && !pondering_;
         deadline_ = now + std::chrono::milliseconds(std::max<int64_t>(stopAfterMs_, 0));
-        thinking_ = false;
         searchStart_ = clockStart_ = now;
+        engine_->beginSearch(request);
     }
-    worker_ = std::thread(&UciSession::searchWorker, this, go.ponder, plan.lines);
+    worker_ = std::thread(&UciSession::searchWorker, this);
     if (plan.stopAfterMs >= 0) watch_ = std::thread(&UciSession::watchWorker, this);
 }
 
@@ -251,9 +243,8 @@ void UciSession::commandPonderHit() {
             // The engine turns the ponder search into a normal one (or ends it, when its time
             // ran out meanwhile); the game clock and the front end's limit start now.
             pondering_ = false;
-            ponderHit_ = true;
             clockStart_ = Clock::now();
-            if (thinking_) engine_.PonderingOff();
+            engine_->ponderHit();
             if (stopAfterMs_ >= 0) {
                 deadline_ = clockStart_ + std::chrono::milliseconds(stopAfterMs_);
                 deadlineArmed_ = true;
@@ -268,24 +259,21 @@ void UciSession::commandPonderHit() {
 // ---- Engine life ----
 
 void UciSession::ensureEngine() {
-    if (engineStarted_) return;
-    CallbackRecord record{};
-    record.size = sizeof record;
-    record.ShowNodes = &showNodes;
-    record.ShowDepth = &showDepth;
-    record.ShowMove = &showMove;
-    record.ShowMainline = &showMainline;
-    record.ShowText = &showText;
-    const int tablebasePieces = openTablebases();
-    record.TBProbeList = tablebasePieces > 0 ? &adapter::TBProbeList : nullptr;
+    if (engine_) return;
+    EngineSettings settings;
     const int32_t megabytes = options_.number(HASH_OPTION);
-    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int32_t allocated = engine_.Init(megabytes * 1024, &record, settings_.logFolder.c_str(), tablebasePieces,
-                                           options_.flag(LOG_FILE_OPTION) ? 1 : 0, processors);
-    if (allocated < megabytes * 1024 / 2)
-        info("hash tables: " + std::to_string(allocated / 1024) + " MB of the " + std::to_string(megabytes) +
-             " MB asked for");
-    engineStarted_ = true;
+    settings.hashKilobytes = megabytes * 1024;
+    settings.folder = settings_.logFolder;
+    settings.log = options_.flag(LOG_FILE_OPTION);
+    settings.tablebasePieces = openTablebases();
+    settings.callbacks.size = sizeof settings.callbacks;
+    settings.callbacks.TBProbeList = settings.tablebasePieces > 0 ? &adapter::TBProbeList : nullptr;
+    settings.processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.observer = this;
+    engine_ = std::make_unique<Engine>(settings);
+    if (engine_->hashKilobytes() < megabytes * 1024 / 2)
+        info("hash tables: " + std::to_string(engine_->hashKilobytes() / 1024) + " MB of the " +
+             std::to_string(megabytes) + " MB asked for");
     options_.markEngineOptionsUnsent();
 }
 
@@ -295,8 +283,7 @@ void UciSession::restartEngine() {
 }
 
 void UciSession::stopEngine() {
-    if (engineStarted_) engine_.Quit();
-    engineStarted_ = false;
+    engine_.reset();
     closeTablebases();
 }
 
@@ -358,8 +345,8 @@ void UciSession::joinSearch() {
 
 // ---- The search ----
 
-void UciSession::searchWorker(bool ponder, int lines) {
-    engine_.Analyse(ponder ? 1 : 0, lines);
+void UciSession::searchWorker() {
+    const SearchResult result = engine_->runSearch();
 
     std::unique_lock<std::mutex> lock(mutex_);
     engineDone_ = true;
@@ -367,15 +354,10 @@ void UciSession::searchWorker(bool ponder, int lines) {
     // "go infinite" and a ponder search answer only when told: an early end waits.
     changed_.wait(lock, [&] { return stopRequested_ || (!untilStop_ && !pondering_); });
 
-    // The result: the first move of the last main line, else the first root move shown, else
-    // any legal move (none: the null move).
-    std::string best = fallbackMove_, ponderMove;
-    if (!reports_.bestLine.empty()) {
-        best = reports_.bestLine[0];
-        if (reports_.bestLine.size() > 1) ponderMove = reports_.bestLine[1];
-    } else if (!reports_.firstMove.empty()) {
-        best = uciMove(reports_.firstMove);
-    }
+    // The engine's best move (any legal move when it has none: an illegal position; none: the
+    // null move), with the move the main line expects in reply.
+    const std::string best = result.move.isValid() ? uciMove(moveText(result.move)) : fallbackMove_;
+    const std::string ponderMove = result.move.isValid() ? ponderMoveAfter(result.move) : std::string();
     // The game clock ran from go, or from the ponderhit; a ponder search that was stopped spent
     // the opponent's time.
     if (timedGame_ && !pondering_)
@@ -383,6 +365,16 @@ void UciSession::searchWorker(bool ponder, int lines) {
     out_.line(formatBestMove(best, ponderMove));
     searching_ = false;
     changed_.notify_all();
+}
+
+// The reply the last main line expects after `best`; else the one the table knows.
+std::string UciSession::ponderMoveAfter(Move best) {
+    const std::string bestText = uciMove(moveText(best));
+    const std::vector<std::string>& line = reports_.bestLine;
+    if (line.size() > 1 && line[0] == bestText) return line[1];
+    const Move start[2] = {best, NO_MOVE};
+    const std::vector<Move> completed = engine_->completeLine(start, 2);
+    return completed.size() > 1 ? uciMove(moveText(completed[1])) : std::string();
 }
 
 void UciSession::watchWorker() {
@@ -398,24 +390,11 @@ void UciSession::watchWorker() {
     }
 }
 
-// A stop reaches the engine only once its search has begun: VarnekAnalyse clears the flags
-// before it searches, and would forget an earlier stop. thinkBegan() passes it on then.
 void UciSession::requestStopLocked() {
     if (!searching_ || stopRequested_) return;
     stopRequested_ = true;
-    if (thinking_) engine_.StopAnalyse();
+    engine_->stop();
     changed_.notify_all();
-}
-
-void UciSession::thinkBegan() {
-    if (thinking_.load(std::memory_order_acquire)) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (thinking_) return;
-    thinking_ = true;
-    if (stopRequested_)
-        engine_.StopAnalyse();
-    else if (ponderHit_)
-        engine_.PonderingOff();
 }
 
 int64_t UciSession::elapsedMs() const {
@@ -424,43 +403,44 @@ int64_t UciSession::elapsedMs() const {
 
 // ---- Reports (on the searching thread, except texts, which come between searches too) ----
 
-void UciSession::onNodes(int64_t nodes) {
-    thinkBegan();
-    reports_.nodes = nodes;
-}
+void UciSession::showNodes(uint32_t nodes) { reports_.nodes = nodes; }
 
-void UciSession::onDepth(int depth, int selectiveDepth) {
-    thinkBegan();
+void UciSession::showDepth(int depth, int selectiveDepth) {
     reports_.depth = depth;
     reports_.selDepth = std::max(reports_.selDepth, selectiveDepth);
 }
 
-void UciSession::onMove(const char* move, int number, int /*count*/) {
-    thinkBegan();
+void UciSession::showMove(const char* move, int number, int /*count*/) {
     // Each root search of a line starts at the line's own place in the root list and counts up.
     if (reports_.lastMoveNumber == 0 || number <= reports_.lastMoveNumber) reports_.line = std::max(number - 1, 0);
     reports_.lastMoveNumber = number;
-    if (reports_.firstMove.empty() && move) reports_.firstMove = move;
     if (move && elapsedMs() >= settings_.currentMoveDelayMs)
         out_.line(formatCurrentMove(reports_.depth, move, number));
 }
 
-void UciSession::onMainline(const char* line, int score) {
-    thinkBegan();
+// A main line is shown whole: where the search's line stops short (at a table hit), the
+// engine's table goes on with it.
+void UciSession::showMainline(const MainLineReport& line) {
     PvInfo pv;
     pv.depth = reports_.depth;
     pv.selDepth = std::max(reports_.selDepth, reports_.depth);
     pv.multiPv = reports_.line + 1;
-    pv.score = score;
-    pv.kind = lineKind(line ? line : "");
+    pv.score = line.score;
+    pv.kind = line.kind == 0 ? LineKind::MAIN : line.kind > 0 ? LineKind::FAIL_HIGH : LineKind::FAIL_LOW;
     pv.nodes = reports_.nodes;
     if (tablebasesOpen_) pv.tablebaseHits = adapter::tablebaseHits();
     pv.timeMs = elapsedMs();
-    pv.moves = lineMoves(line ? line : "");
+    if (pv.kind == LineKind::MAIN) {
+        // As long as the iteration is deep, and a mate's line down to the mate.
+        const int matePlies = std::abs(line.score) > MATE_REPORTED ? MATE_BASE - std::abs(line.score) : 0;
+        pv.moves = uciMoves(engine_->completeLine(line.moves, std::max({reports_.depth, matePlies, 1}), matePlies));
+    } else if (line.moves[0].isValid()) {
+        pv.moves = {uciMove(moveText(line.moves[0]))};
+    }
     out_.line(formatPvInfo(pv));
     if (pv.kind == LineKind::MAIN && reports_.line == 0 && !pv.moves.empty()) reports_.bestLine = pv.moves;
 }
 
-void UciSession::onText(const char* text) { info(text ? text : ""); }
+void UciSession::showText(const char* text) { info(text ? text : ""); }
 
 }  // namespace varnek::uci

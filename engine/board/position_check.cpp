@@ -124,29 +124,38 @@ std::string checkMoveText(CVBoard& board, const char* text) {
     if (!text || !isMoveTextInFormat(text)) return "not a move in coordinate form";
     if (std::strcmp(text, "null") == 0) return "";
     if (sideToMoveCanTakeKing(board)) return "the side to move could take the king: no move is legal";
+    return findLegalMove(board, text).isValid() ? "" : "not a legal move in this position";
+}
 
-    // 1. The move as the interface board reads it: two squares and, for a promotion, a piece
-    //    type (its colour follows the target rank there, which always is the mover's).
-    const int from = squareFromText(text);
-    const int to = squareFromText(text + 2);
+Move findLegalMove(CVBoard& board, const char* text) {
+    if (!text || !isMoveTextInFormat(text) || std::strcmp(text, "null") == 0) return NO_MOVE;
+    // The move as the interface board reads it: two squares and, for a promotion, a piece type
+    // (its colour follows the target rank there, which always is the mover's).
     const int promotion = text[4] ? typeOf(pieceFromLetter(text[4])) : -1;
+    return findLegalMove(board, squareFromText(text), squareFromText(text + 2), promotion);
+}
 
-    // 2. Among the generated moves, the one with these squares and this promotion that does not
-    //    leave the mover's king attacked.
+// Among the generated moves, the one with these squares and this promotion that does not leave
+// the mover's king attacked.
+Move findLegalMove(CVBoard& board, int from, int to, int promotion) {
+    if (sideToMoveCanTakeKing(board)) return NO_MOVE;
     const uint32_t nodes = board.nodeCount;
-    bool found = false;
+    Move found = NO_MOVE;
     board.prepareMoves(false);
     for (Move m = board.getNextMove(); onBoard(m.from); m = board.getNextMove()) {
         if (m.from != from || m.to != to) continue;
         const bool promotes = (m.flags & PROMOTION) != 0;
         if (promotes != (promotion >= 0) || (promotes && typeOf(m.piece) != promotion)) continue;
         board.makeMove(m);
-        found = board.attacksBy(board.sideToMove)[board.kingSquare[board.opponent]] == 0;
+        const bool legal = board.attacksBy(board.sideToMove)[board.kingSquare[board.opponent]] == 0;
         board.unmakeMove();
-        if (found) break;
+        if (legal) {
+            found = m;
+            break;
+        }
     }
     board.nodeCount = nodes;
-    return found ? "" : "not a legal move in this position";
+    return found;
 }
 
 }  // namespace varnek

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/board/types.h"
+
 namespace varnek {
 
 // nullptr when the square array (piece codes, PositionBoard layout) is within the limits,
@@ -36,5 +38,12 @@ bool sideToMoveCanTakeKing(const CVBoard& board);
 // of the board's position (or is "null"), otherwise a reason. The board must be at ply 0; it is
 // left with the same position (its ply-0 move list is used to generate the moves).
 std::string checkMoveText(CVBoard& board, const char* text);
+
+// The legal move of the board's position from `from` to `to`, promoting to a piece of type
+// `promotion` (-1: no promotion), or NO_MOVE. The board may be at any ply below its last; it is
+// left with the same position (the move list of its ply is used to generate the moves).
+Move findLegalMove(CVBoard& board, int from, int to, int promotion);
+// The same for a move text in coordinate form; NO_MOVE also for "null" and text out of format.
+Move findLegalMove(CVBoard& board, const char* text);
 
 }  // namespace varnek

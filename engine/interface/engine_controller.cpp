@@ -37,8 +37,4 @@ void EngineController::ponderingOff() {
     }
 }
 
-void EngineController::showText(const char* text) const {
-    if (callbacks.ShowText) callbacks.ShowText(text);
-}
-
 }  // namespace varnek

@@ -12,6 +12,8 @@
 #include "engine/board/position_board.h"
 #include "engine/eval/evaluator.h"
 #include "engine/interface/engine_log.h"
+#include "engine/interface/search_limits.h"
+#include "engine/interface/search_observer.h"
 #include "engine/interface/varnek_api.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
@@ -53,14 +55,23 @@ public:
     void ClearHashTables();
 
     // ---- One search (analyse.cpp) ----
+    // The whole search on the caller's thread, as the host asks for it.
     void Analyse(int32_t ponder, int32_t lines);
+    // Its two halves: the setup (lines, time limits, flags; a stop request from now on reaches
+    // the search) and the search itself, which answers the best move and its score.
+    void BeginAnalyse(int32_t ponder, int32_t lines);
+    Move RunAnalyse(Score& score);
 
     // ---- Clock (engine/time/): setters, limits of one search and the checks the search polls ----
+    // The clock of the next search to the millisecond; the whole-second setters of the host
+    // fill the same record.
+    void SetClock(const GameClock& clock);
     void SetTime(int32_t moves, int32_t seconds);
     void SetBlitz(int32_t seconds, int32_t secondsPerMove);
     void SetDepth(int32_t depth);
     void SetInfinite();
     void SetUsed(int32_t moves, int32_t seconds);
+    void SetUsedTime(int32_t moves, int64_t usedMs);
     void ComputeTimeLimits();
     bool TimeUpBeforeIteration();
     bool TimeUpAtRoot();
@@ -73,7 +84,7 @@ public:
 
     // ---- Reports ----
     void WriteLog(const char* text) { logFile.write(text); }
-    void showText(const char* text) const;
+    void showText(const char* text) const { observer->showText(text); }
 
     // Flags read afresh at every poll of the search; written from the caller's other thread.
     std::atomic<uint8_t> stopRequested{0};
@@ -89,8 +100,14 @@ public:
     std::unique_ptr<Searcher> searcher;
     EngineLog logFile;
     int32_t hashMegabytes = 0;
+    // The caller's callbacks: the tablebase probe, and the reports unless another observer is
+    // set. The observer is never null.
     CallbackRecord callbacks{};
+    HostCallbacks hostCallbacks{callbacks};
+    SearchObserver* observer = &hostCallbacks;
     int32_t tablebasePieces = 0;
+    // Node, mate and root-move limits of the next search; none unless a C++ caller sets them.
+    SearchLimits limits;
     // The game's clock, the time-control memory, the limits of the current search and the
     // iteration counters (engine/time/).
     TimeControl timeControl;

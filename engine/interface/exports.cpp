@@ -1,5 +1,5 @@
 // The nineteen exported functions. All but the static texts and VarnekNextBest forward to the
-// single controller that VarnekInit creates; called without one, they do nothing.
+// single engine that VarnekInit creates; called without one, they do nothing.
 //
 // Threads: a search runs inside VarnekAnalyse on its caller's thread, and only the stop and the
 // end of pondering come from other threads meanwhile. VarnekInit and VarnekQuit replace the
@@ -13,24 +13,26 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/board/tables.h"
-#include "engine/eval/kpk.h"
+#include "engine/interface/engine.h"
 #include "engine/interface/engine_controller.h"
 #include "engine/interface/varnek_api.h"
 
+using varnek::Engine;
 using varnek::EngineController;
 
 namespace {
 
-EngineController* controller = nullptr;
+Engine* engine = nullptr;
 
 // Held by VarnekAnalyse for the whole search; the controller is replaced only under it.
 std::mutex searchMutex;
-// Held while the controller is replaced, and by the calls that reach it from other threads
-// during a search (stop, pondering off), so that they never see it half replaced.
+// Held while the engine is replaced, and by the calls that reach it from other threads during a
+// search (stop, pondering off), so that they never see it half replaced.
 std::mutex controllerMutex;
 // The thread inside VarnekAnalyse, or none.
 std::atomic<std::thread::id> searchingThread{};
+
+int64_t milliseconds(int32_t seconds) { return int64_t{seconds} * 1000; }
 
 bool calledFromTheSearch() { return searchingThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
@@ -39,13 +41,11 @@ void stopAndHoldSearch() {
     while (!searchMutex.try_lock()) {
         {
             std::lock_guard<std::mutex> lock(controllerMutex);
-            if (controller) controller->stopAnalyse();
+            if (engine) engine->stop();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
-
-const char* const paramList[] = {varnek::KING_SAFETY_OPTION, ""};
 
 // The caller's record, read no further than its size word says: a callback whose address lies
 // wholly within the stated size is taken, every other one stays null and is never called.
@@ -73,7 +73,7 @@ CallbackRecord copyCallbacks(const CallbackRecord* from) {
 
 }  // namespace
 
-EngineController* varnek::exportedController() { return controller; }
+EngineController* varnek::exportedController() { return engine ? &engine->controller() : nullptr; }
 
 VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
                                  int32_t tablebasePieces, int32_t logOn, int32_t processors) {
@@ -81,16 +81,17 @@ VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* ca
     stopAndHoldSearch();
     std::lock_guard<std::mutex> hold(searchMutex, std::adopt_lock);
     std::lock_guard<std::mutex> lock(controllerMutex);
-    varnek::buildGlobalTables();
-    varnek::buildKpkTable();
-    delete controller;
-    controller = new EngineController(folder, logOn != 0);
-    controller->logFile.printf("%d threads possible\n", processors);
-    controller->callbacks = copyCallbacks(callbacks);
-    controller->hashMegabytes = hashKilobytes / 1024;
-    int32_t allocated = controller->SetupHashTables();
-    controller->tablebasePieces = tablebasePieces;
-    return allocated;
+    delete engine;
+    engine = nullptr;
+    varnek::EngineSettings settings;
+    settings.hashKilobytes = hashKilobytes;
+    settings.folder = folder ? folder : "";
+    settings.log = logOn != 0;
+    settings.tablebasePieces = tablebasePieces;
+    settings.processors = processors;
+    settings.callbacks = copyCallbacks(callbacks);
+    engine = new Engine(settings);
+    return engine->hashKilobytes();
 }
 
 VARNEK_EXPORT void VarnekQuit() {
@@ -98,78 +99,82 @@ VARNEK_EXPORT void VarnekQuit() {
     stopAndHoldSearch();
     std::lock_guard<std::mutex> hold(searchMutex, std::adopt_lock);
     std::lock_guard<std::mutex> lock(controllerMutex);
-    varnek::releaseGlobalTables();
-    delete controller;
-    controller = nullptr;
+    delete engine;
+    engine = nullptr;
 }
 
 VARNEK_EXPORT void VarnekSetPosition(const char* position) {
-    if (controller) controller->setPosition(position);
+    if (engine) engine->setPosition(position);
 }
 
 VARNEK_EXPORT void VarnekSetStartPosition() {
-    if (controller) controller->setStartPosition();
+    if (engine) engine->setStartPosition();
 }
 
 VARNEK_EXPORT void VarnekEnterMove(const char* move) {
-    if (controller) controller->enterMove(move);
+    if (engine) engine->enterMove(move);
 }
 
+// The clock setters count whole seconds and fill the engine's clock record, which takes
+// milliseconds.
 VARNEK_EXPORT void VarnekSetTime(int32_t moves, int32_t seconds) {
-    if (controller) controller->SetTime(moves, seconds);
+    if (engine) engine->setClock(varnek::GameClock::moves(moves, milliseconds(seconds)));
 }
 
 VARNEK_EXPORT void VarnekSetInfinite() {
-    if (controller) controller->SetInfinite();
+    if (engine) engine->setClock(varnek::GameClock::infinite());
 }
 
 VARNEK_EXPORT void VarnekSetDepth(int32_t depth) {
-    if (controller) controller->SetDepth(depth);
+    if (engine) engine->setClock(varnek::GameClock::fixedDepth(depth));
 }
 
 VARNEK_EXPORT void VarnekSetBlitz(int32_t seconds, int32_t secondsPerMove) {
-    if (controller) controller->SetBlitz(seconds, secondsPerMove);
+    if (engine) engine->setClock(varnek::GameClock::increment(milliseconds(seconds), milliseconds(secondsPerMove)));
 }
 
 VARNEK_EXPORT void VarnekSetUsed(int32_t moves, int32_t seconds) {
-    if (controller) controller->SetUsed(moves, seconds);
+    if (engine) engine->setUsed(moves, milliseconds(seconds));
 }
 
 VARNEK_EXPORT void VarnekAnalyse(int32_t ponder, int32_t lines) {
     if (calledFromTheSearch()) return;  // a callback cannot start a second search
     std::lock_guard<std::mutex> hold(searchMutex);
-    if (!controller) return;
+    if (!engine) return;
     searchingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    controller->Analyse(ponder, lines);
+    varnek::SearchRequest request;
+    request.ponder = ponder != 0;
+    request.lines = lines;
+    engine->search(request);
     searchingThread.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 VARNEK_EXPORT void VarnekStopAnalyse() {
     std::lock_guard<std::mutex> lock(controllerMutex);
-    if (controller) controller->stopAnalyse();
+    if (engine) engine->stop();
 }
 
 VARNEK_EXPORT void VarnekPonderingOff() {
     std::lock_guard<std::mutex> lock(controllerMutex);
-    if (controller) controller->ponderingOff();
+    if (engine) engine->ponderHit();
 }
 
 VARNEK_EXPORT void VarnekNextBest() {}
 
 VARNEK_EXPORT void VarnekClearHashtable() {
-    if (controller) controller->ClearHashTables();
+    if (engine) engine->clearHash();
 }
 
 VARNEK_EXPORT const char* VarnekGetVersion() {
     static char version[32];
-    std::strncpy(version, varnek::VERSION_TEXT, sizeof version - 1);
+    std::strncpy(version, Engine::version(), sizeof version - 1);
     return version;
 }
 
-VARNEK_EXPORT const char* VarnekGetAuthor() { return varnek::AUTHOR_TEXT; }
+VARNEK_EXPORT const char* VarnekGetAuthor() { return Engine::author(); }
 
 VARNEK_EXPORT void VarnekSetParam(const char* name, const char* value) {
-    if (controller) controller->logFile.printf("SetParam(Name=%s, Value=%s)\n", name ? name : "", value ? value : "");
+    if (engine) engine->setOption(name, value);
 }
 
-VARNEK_EXPORT const char* const* VarnekGetParamList() { return paramList; }
+VARNEK_EXPORT const char* const* VarnekGetParamList() { return Engine::optionLines(); }

@@ -30,7 +30,7 @@ Score Searcher::CheckerSearch(int square, int n) {
     pvTable->rows[ply][ply] = NO_MOVE;
     if (opponentKingAttacked()) return static_cast<Score>(MATE + 1 - ply);
     if (--timeCheckCountdown == 0) {
-        timeCheckCountdown = TIME_CHECK_INTERVAL;
+        timeCheckCountdown = TimeCheckInterval();
         if (controller->TimeUpInSearch()) return 0;
     }
     if (n > 0 && MateInOne(b.sideToMove)) return static_cast<Score>(MATE - 1 - ply);
@@ -93,7 +93,7 @@ Score Searcher::EvaderSearch(int square, int n) {
     pvTable->rows[ply][ply] = NO_MOVE;
     if (opponentKingAttacked()) return static_cast<Score>(MATE + 1 - ply);
     if (--timeCheckCountdown == 0) {
-        timeCheckCountdown = TIME_CHECK_INTERVAL;
+        timeCheckCountdown = TimeCheckInterval();
         if (controller->TimeUpInSearch()) return 0;
     }
     if (IsDraw() || ply > MAX_SEARCH_PLY - 1 || n > MAX_CHECKS_IN_A_ROW) return 0;

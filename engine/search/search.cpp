@@ -191,7 +191,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
 
     // 12. The clock, every so many nodes.
     if (--timeCheckCountdown == 0) {
-        timeCheckCountdown = TIME_CHECK_INTERVAL;
+        timeCheckCountdown = TimeCheckInterval();
         if (ctl.TimeUpInSearch()) {
             RemoveKey();
             return 0;

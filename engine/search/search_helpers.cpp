@@ -1,11 +1,23 @@
 // Tests and bookkeeping shared by the main, quiescence and perpetual-check searches: an illegal
 // last move, draws by repetition and the fifty-move rule, pieces left en prise, the evaluation
 // from the side to move's view, and the search path's keys in the controller's key history.
+#include <algorithm>
+
 #include "engine/eval/evaluator.h"
 #include "engine/interface/engine_controller.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
+
+// The count grows by every move made, several per node of the main search that counts down to
+// the check: near a node budget the checks come at a fraction of what is left of it.
+uint16_t Searcher::TimeCheckInterval() const {
+    const uint32_t limit = controller->limits.nodes;
+    const uint32_t done = board->nodeCount;
+    if (limit == 0 || done >= limit) return TIME_CHECK_INTERVAL;
+    const uint32_t interval = (limit - done) / NODE_LIMIT_CHECK_DIVISOR;
+    return static_cast<uint16_t>(std::clamp<uint32_t>(interval, 1, TIME_CHECK_INTERVAL));
+}
 
 // The attack masks stop at the king they reach, so this is exact.
 bool Searcher::opponentKingAttacked() const {

@@ -1,5 +1,5 @@
 // What the search tells its caller: depth, the root move being searched, the node count and the
-// main lines, through the callbacks the caller supplied (each one optional).
+// main lines, to the controller's observer (the host's callbacks, or a C++ caller's observer).
 #include <cstring>
 
 #include "engine/board/move_text.h"
@@ -22,22 +22,15 @@ int reportedScore(int score) {
 
 }  // namespace
 
-void Searcher::ShowDepth(int depth, int selective) const {
-    if (controller->callbacks.ShowDepth) controller->callbacks.ShowDepth(depth, selective);
-}
+void Searcher::ShowDepth(int depth, int selective) const { controller->observer->showDepth(depth, selective); }
 
 void Searcher::ShowMove(Move m, int number, int count) const {
-    if (!controller->callbacks.ShowMove) return;
     char text[MOVE_TEXT_SIZE];
     writeMoveText(m, text);
-    controller->callbacks.ShowMove(text, number, count);
+    controller->observer->showMove(text, number, count);
 }
 
-// The 32-bit count is handed on sign-extended, as the caller expects.
-void Searcher::ShowNodes() const {
-    if (controller->callbacks.ShowNodes)
-        controller->callbacks.ShowNodes(static_cast<int64_t>(static_cast<int32_t>(board->nodeCount)));
-}
+void Searcher::ShowNodes() const { controller->observer->showNodes(board->nodeCount); }
 
 void Searcher::ReportNewPv(const Move* line, int score, int kind) {
     char text[LINE_TEXT_LIMIT + 2 * MOVE_TEXT_SIZE];
@@ -54,7 +47,7 @@ void Searcher::ReportNewPv(const Move* line, int score, int kind) {
     }
     text[length] = 0;
     const int shown = reportedScore(score);
-    if (controller->callbacks.ShowMainline) controller->callbacks.ShowMainline(text, shown);
+    controller->observer->showMainline({text, shown, kind, line});
     controller->NewPvTimeStep(kind, shown, text);
 }
 

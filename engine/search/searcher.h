@@ -24,6 +24,7 @@ inline constexpr int MAX_ROOT_MOVES = MAX_MOVES;
 inline constexpr int ONE_PLY = 128;                 // search depths count 1/128 ply
 inline constexpr int MAX_SEARCH_PLY = 58;           // no node deepens from here: the ply records end at 60
 inline constexpr uint16_t TIME_CHECK_INTERVAL = 5000;  // nodes between two looks at the clock
+inline constexpr uint32_t NODE_LIMIT_CHECK_DIVISOR = 4;  // near a node budget: looks at a quarter of what is left
 inline constexpr uint16_t DEEP_NODE_INTERVAL = 255;    // nodes between two deep-node samples
 inline constexpr uint32_t DEEP_NODES_START = 200;
 
@@ -83,6 +84,9 @@ public:
     void OrderChecks(Move earlier, int landed);
 
     // ---- Shared by the searches (search_helpers.cpp) ----
+    // Nodes until the next look at the clock: the usual interval, or fewer when a node limit
+    // comes sooner.
+    uint16_t TimeCheckInterval() const;
     // The king of the side not to move is attacked: the move that led here was illegal.
     bool opponentKingAttacked() const;
     bool IsDraw();

@@ -89,8 +89,9 @@ Move Searcher::ThinkOnce(EngineController* ctl, CVBoard* b, Evaluator* ev, Trans
         return NO_MOVE;
     }
 
-    // 4. A single legal move is played without searching.
-    if (rootCount == 1) {
+    // 4. A single legal move is played without searching (a single move the caller chose to
+    //    search is searched).
+    if (rootCount == 1 && !controller->limits.restrictsRoot()) {
         ShowDepth(1, 1);
         rootMoves[1] = NULL_MOVE;
         ShowMove(rootMoves[0], 1, 1);
@@ -114,7 +115,7 @@ void Searcher::BuildRootMoves() {
         board->makeMove(m);
         const bool legal = !opponentKingAttacked();
         board->unmakeMove();
-        if (legal && rootCount < MAX_ROOT_MOVES) {
+        if (legal && rootCount < MAX_ROOT_MOVES && controller->limits.allowsRootMove(m)) {
             rootMoves[rootCount] = m;
             rootScores[rootCount++] = -MATE;
         }
@@ -122,7 +123,7 @@ void Searcher::BuildRootMoves() {
     OrderRootMoves();
     selDepth = 0;
     stableIterations = 0;
-    timeCheckCountdown = TIME_CHECK_INTERVAL;
+    timeCheckCountdown = TimeCheckInterval();
     deepNodeCountdown = DEEP_NODE_INTERVAL;
     deepNodes = DEEP_NODES_START;
     pvTable->rows[0][0] = NO_MOVE;
@@ -181,12 +182,13 @@ Move Searcher::IterativeDeepening(Score& score) {
             const int S = score;
             window.update(depth, S);
 
-            // 5. A mate within the iteration depth, the clock, or a single move escaping mate ends it.
+            // 5. A mate within the iteration depth, the clock, or a single move escaping mate ends
+            //    it (among the root moves a caller chose, a move escaping mate alone ends nothing).
             const bool lastLine = line == wanted - 1;
             const int absS = std::abs(S);
             if (absS > MATE_BOUND && MATE - 1 - absS <= depth && depth > 4 && lastLine) return bestMove;
             if (controller->TimeUpBeforeIteration()) return bestMove;
-            if (movesEscapingMate == 1 && lastLine) return bestMove;
+            if (movesEscapingMate == 1 && lastLine && !controller->limits.restrictsRoot()) return bestMove;
         }
     }
     return bestMove;

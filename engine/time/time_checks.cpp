@@ -2,6 +2,7 @@
 //
 // A check that finds a limit passed stops the search (reason 2) unless it is a ponder search:
 // then it only records timeUpWhilePondering, and the end of pondering stops the search at once.
+// A caller's node budget and a mate it looks for stop any search, pondering or not.
 #include <algorithm>
 #include <climits>
 
@@ -42,6 +43,23 @@ void stopByTime(EngineController& ctl) {
 }
 
 bool stopped(const EngineController& ctl) { return ctl.stopRequested.load(RELAXED) != 0; }
+
+// A caller's node budget is spent, once the first line of the first iteration has ended: a
+// search stopped before that would have no main line to answer with. Stops the search.
+bool nodeLimitReached(EngineController& ctl, int32_t iterationsDone) {
+    const uint32_t limit = ctl.limits.nodes;
+    if (limit == 0 || iterationsDone < 1 || ctl.board->nodeCount < limit) return false;
+    stopByTime(ctl);
+    return true;
+}
+
+// A main line proves a mate in at most the caller's number of moves for the side to move.
+bool mateFound(const EngineController& ctl, int kind, int reportedScore) {
+    const int moves = ctl.limits.mateMoves;
+    if (moves <= 0 || kind != 0 || reportedScore <= 0) return false;
+    const int plies = MATE_REPORT_BASE - reportedScore;
+    return plies >= 1 && plies <= 2 * moves - 1;
+}
 bool ponder(const EngineController& ctl) { return ctl.pondering.load(RELAXED) != 0; }
 
 int32_t wrap32(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x))); }
@@ -52,6 +70,7 @@ bool TimeControl::TimeUpBeforeIteration(EngineController& ctl) {
     // 1.-2.
     if (stopped(ctl)) return true;
     if (++iterationCount >= iterationLimit) return true;
+    if (nodeLimitReached(ctl, iterationCount)) return true;
     // 3.
     const uint64_t now = clock->now();
     lastIterationSpent = now - lastIterationTime;
@@ -80,6 +99,7 @@ bool TimeControl::TimeUpBeforeIteration(EngineController& ctl) {
 bool TimeControl::TimeUpAtRoot(EngineController& ctl) {
     // 1.
     if (stopped(ctl)) return true;
+    if (nodeLimitReached(ctl, iterationCount)) return true;
     if (infinite) return false;
     // 2.
     const uint64_t now = clock->now();
@@ -94,6 +114,7 @@ bool TimeControl::TimeUpAtRoot(EngineController& ctl) {
 bool TimeControl::TimeUpInSearch(EngineController& ctl) {
     // 1.
     if (stopped(ctl)) return true;
+    if (nodeLimitReached(ctl, iterationCount)) return true;
     if (ponder(ctl) || infinite) return false;
     // 2.
     if (clock->now() < deadlineL) return false;
@@ -200,6 +221,11 @@ void TimeControl::NewPvTimeStep(EngineController& ctl, int kind, int score, cons
             deadlineL = deadlineL2;
             ReportBoth(ctl, "New PV at %d:%02d, %%=%d (Long time adjusted)", at.minutes, at.seconds, percent);
         }
+    }
+    // A caller looking for a mate has what it asked for.
+    if (mateFound(ctl, kind, score)) {
+        ctl.stopReason.store(STOP_BY_TIME, RELAXED);
+        ctl.stopRequested.store(1, RELAXED);
     }
     // 3.
     if (iterationCount > LOGGED_FROM_ITERATION)

@@ -1,7 +1,9 @@
 // The clock setters and the recognition of a new time control and a new game.
 #include "engine/time/time_control.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/interface/engine_controller.h"
 #include "engine/time/time_report.h"
@@ -11,17 +13,61 @@ namespace varnek {
 namespace {
 // More moves to go than last time by more than this: the previous control has passed.
 constexpr int32_t NEW_CONTROL_MARGIN = 2;
+constexpr int64_t MS_PER_SECOND = 1000, MS_PER_HUNDREDTH = 10;
+
+int32_t wholeSeconds(int64_t ms) {
+    const int64_t seconds = ms / MS_PER_SECOND;
+    return static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
+}
+
+// Seconds as the log shows them: whole seconds as a plain number, others with milliseconds.
+struct SecondsText {
+    char text[32];
+    explicit SecondsText(int64_t ms) {
+        const int64_t part = ms % MS_PER_SECOND;
+        if (part == 0)
+            std::snprintf(text, sizeof text, "%lld", static_cast<long long>(ms / MS_PER_SECOND));
+        else
+            std::snprintf(text, sizeof text, "%s%lld.%03lld", ms < 0 ? "-" : "",
+                          static_cast<long long>(std::abs(ms / MS_PER_SECOND)), static_cast<long long>(std::abs(part)));
+    }
+};
+
 }  // namespace
 
-// Moves to go before the next control, seconds left on the engine's clock.
-void TimeControl::SetTime(EngineController& ctl, int32_t moves, int32_t seconds) {
-    ctl.logFile.printf("SetTime(moves=%d,seconds=%d)\n", moves, seconds);
-    secondsPerMove = 0;
-    infinite = 0;
-    nSecondsleft = seconds;
-    nMovesleft = moves;
-    depthLimit = DEFAULT_DEPTH_LIMIT;
+void TimeControl::SetClock(EngineController& ctl, const GameClock& clock) {
+    const SecondsText left(clock.timeLeftMs), perMove(clock.incrementMs);
+    switch (clock.mode) {
+        case GameClock::MOVES:
+            ctl.logFile.printf("SetTime(moves=%d,seconds=%s)\n", clock.movesToGo, left.text);
+            break;
+        case GameClock::INCREMENT:
+            ctl.logFile.printf("SetBlitz(seconds=%s,secondsPerMove=%s)\n", left.text, perMove.text);
+            break;
+        case GameClock::DEPTH:
+            ctl.logFile.printf("SetDepth(depth=%d)\n", clock.depth);
+            break;
+        case GameClock::INFINITE:
+            ctl.WriteLog("SetInfinite\n");
+            break;
+    }
+    // The untimed modes count as one move with ample time.
+    const bool timed = clock.mode == GameClock::MOVES || clock.mode == GameClock::INCREMENT;
+    const int64_t leftMs = timed ? clock.timeLeftMs : int64_t{UNTIMED_SECONDS} * MS_PER_SECOND;
+    const int64_t incrementMs = clock.mode == GameClock::INCREMENT ? clock.incrementMs : 0;
+    infinite = clock.mode == GameClock::INFINITE;
+    nMovesleft = clock.mode == GameClock::MOVES ? clock.movesToGo : clock.mode == GameClock::INCREMENT ? 0 : 1;
+    nSecondsleft = wholeSeconds(leftMs);
+    secondsPerMove = wholeSeconds(incrementMs);
+    timeLeft = leftMs / MS_PER_HUNDREDTH;
+    increment = incrementMs / MS_PER_HUNDREDTH;
+    depthLimit = clock.mode == GameClock::DEPTH ? clock.depth : DEFAULT_DEPTH_LIMIT;
+    if (clock.mode == GameClock::MOVES) RecogniseTimeControl(ctl, clock.movesToGo);
+}
 
+// Moves to go before the next control: a control is new when more moves are to go than at the
+// last call by more than a margin.
+void TimeControl::RecogniseTimeControl(EngineController& ctl, int32_t moves) {
     if (moves > nLastMovesleft + NEW_CONTROL_MARGIN) {
         // 1. The control ends at a move other than the one the last control ended at: the
         //    moves come from another game. Clearing the tables also forgets the old controls.
@@ -49,40 +95,11 @@ void TimeControl::SetTime(EngineController& ctl, int32_t moves, int32_t seconds)
     if (moves > 1) nLastMovesleft = moves;
 }
 
-// All remaining moves in `seconds`, with an increment of `perMove` seconds.
-void TimeControl::SetBlitz(EngineController& ctl, int32_t seconds, int32_t perMove) {
-    ctl.logFile.printf("SetBlitz(seconds=%d,secondsPerMove=%d)\n", seconds, perMove);
-    nMovesleft = 0;
-    infinite = 0;
-    nSecondsleft = seconds;
-    secondsPerMove = perMove;
-    depthLimit = DEFAULT_DEPTH_LIMIT;
-}
-
-// Searched to a fixed depth: timed as one move with ample time.
-void TimeControl::SetDepth(EngineController& ctl, int32_t depth) {
-    ctl.logFile.printf("SetDepth(depth=%d)\n", depth);
-    secondsPerMove = 0;
-    infinite = 0;
-    depthLimit = depth;
-    nMovesleft = 1;
-    nSecondsleft = UNTIMED_SECONDS;
-}
-
-void TimeControl::SetInfinite(EngineController& ctl) {
-    ctl.WriteLog("SetInfinite\n");
-    secondsPerMove = 0;
-    nMovesleft = 1;
-    nSecondsleft = UNTIMED_SECONDS;
-    depthLimit = DEFAULT_DEPTH_LIMIT;
-    infinite = 1;
-}
-
-// Moves played and seconds used by the engine in this game.
-void TimeControl::SetUsed(EngineController& ctl, int32_t moves, int32_t seconds) {
-    ctl.logFile.printf("SetUsed(moves=%d,seconds=%d)\n", moves, seconds);
+// Moves played and time used by the engine in this game.
+void TimeControl::SetUsed(EngineController& ctl, int32_t moves, int64_t usedMs) {
+    ctl.logFile.printf("SetUsed(moves=%d,seconds=%s)\n", moves, SecondsText(usedMs).text);
     nMovesused = moves;
-    nSecondsused = seconds;
+    nSecondsused = wholeSeconds(usedMs);
 }
 
 void TimeControl::ForgetTimeControls() {

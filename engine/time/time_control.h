@@ -20,13 +20,33 @@ inline constexpr int32_t DEFAULT_DEPTH_LIMIT = 60;
 // Seconds left in the untimed modes (fixed depth, infinite analysis).
 inline constexpr int32_t UNTIMED_SECONDS = 999999;
 
+// The clock of the next search as a caller sets it: one record for every mode, to the
+// millisecond. The host's whole-second setters fill it with whole seconds, and then every limit
+// comes out exactly as from those seconds.
+struct GameClock {
+    enum Mode : uint8_t { INFINITE, DEPTH, MOVES, INCREMENT };
+    Mode mode = INFINITE;
+    int32_t depth = DEFAULT_DEPTH_LIMIT;  // DEPTH
+    int32_t movesToGo = 0;                // MOVES: moves to the next time control
+    int64_t timeLeftMs = 0;               // MOVES, INCREMENT: the engine's clock
+    int64_t incrementMs = 0;              // INCREMENT: added after each move
+
+    static GameClock moves(int32_t movesToGo, int64_t timeLeftMs) { return {MOVES, DEFAULT_DEPTH_LIMIT, movesToGo, timeLeftMs, 0}; }
+    static GameClock increment(int64_t timeLeftMs, int64_t incrementMs) {
+        return {INCREMENT, DEFAULT_DEPTH_LIMIT, 0, timeLeftMs, incrementMs};
+    }
+    static GameClock fixedDepth(int32_t depth) { return {DEPTH, depth, 0, 0, 0}; }
+    static GameClock infinite() { return {}; }
+};
+
 struct TimeControl {
-    // ---- Setters: one log line each; SetTime also recognises a new time control and game ----
-    void SetTime(EngineController& ctl, int32_t moves, int32_t seconds);
-    void SetBlitz(EngineController& ctl, int32_t seconds, int32_t perMove);
-    void SetDepth(EngineController& ctl, int32_t depth);
-    void SetInfinite(EngineController& ctl);
-    void SetUsed(EngineController& ctl, int32_t moves, int32_t seconds);
+    // ---- Setters: one log line each; a clock with moves to go also recognises a new time
+    //      control and game ----
+    void SetClock(EngineController& ctl, const GameClock& clock);
+    // Moves played and time used by the engine in this game.
+    void SetUsed(EngineController& ctl, int32_t moves, int64_t usedMs);
+    // Recognises a new time control (and a new game) from the moves to go.
+    void RecogniseTimeControl(EngineController& ctl, int32_t moves);
     // Forgets the time-control memory, so the next control with more moves looks new.
     void ForgetTimeControls();
 
@@ -58,11 +78,15 @@ struct TimeControl {
     int32_t nUsedMovesAtBeginOfCurrentTC = 0;
     int32_t nUsedSecondsAtBeginOfCurrentTC = 0;
 
-    // The clock of the current move, as the setters give it.
+    // The clock of the current move, as the setters give it. The seconds are whole (rounded
+    // down); the time left and the increment are also kept to the hundredth, and the limits are
+    // computed from those.
     int32_t nMovesused = 0, nSecondsused = 0;
     int32_t nMovesleft = 0;  // 0: all moves (increment mode); 1 also in the untimed modes
     int32_t nSecondsleft = 0;
     int32_t secondsPerMove = 0;  // increment; 0 but in increment mode
+    int64_t timeLeft = 0;        // nSecondsleft to the hundredth
+    int64_t increment = 0;       // secondsPerMove to the hundredth
     int32_t depthLimit = DEFAULT_DEPTH_LIMIT;
     uint8_t infinite = 1;  // until a clock arrives the engine analyses without limit
 

@@ -105,10 +105,10 @@ void TimeControl::ComputeTimeLimits(EngineController& ctl) {
                            nSecondsleft / 60, nSecondsleft % 60);
     }
 
-    // 6.
-    const int64_t T = int64_t{nSecondsleft} * CENTISECONDS;
+    // 6. The clock and the increment to the hundredth (whole seconds from the host's setters).
+    const int64_t T = timeLeft;
     const int32_t movesToGo = nMovesleft > 0 ? nMovesleft : INCREMENT_MOVES_TO_GO;
-    const int64_t I = int64_t{secondsPerMove} * CENTISECONDS;
+    const int64_t I = increment;
 
     int64_t A;
     int64_t timeNormalTC;

@@ -1,14 +1,24 @@
 // The controller's clock operations, as the exports and the search call them: each forwards to
-// the controller's TimeControl.
+// the controller's TimeControl. The host's whole-second setters fill the same clock record as the
+// engine's own callers, which give the clock to the millisecond.
 #include "engine/interface/engine_controller.h"
 
 namespace varnek {
 
-void EngineController::SetTime(int32_t moves, int32_t seconds) { timeControl.SetTime(*this, moves, seconds); }
-void EngineController::SetBlitz(int32_t seconds, int32_t perMove) { timeControl.SetBlitz(*this, seconds, perMove); }
-void EngineController::SetDepth(int32_t depth) { timeControl.SetDepth(*this, depth); }
-void EngineController::SetInfinite() { timeControl.SetInfinite(*this); }
-void EngineController::SetUsed(int32_t moves, int32_t seconds) { timeControl.SetUsed(*this, moves, seconds); }
+namespace {
+int64_t secondsToMs(int32_t seconds) { return int64_t{seconds} * 1000; }
+}  // namespace
+
+
+void EngineController::SetClock(const GameClock& clock) { timeControl.SetClock(*this, clock); }
+void EngineController::SetTime(int32_t moves, int32_t seconds) { SetClock(GameClock::moves(moves, secondsToMs(seconds))); }
+void EngineController::SetBlitz(int32_t seconds, int32_t perMove) {
+    SetClock(GameClock::increment(secondsToMs(seconds), secondsToMs(perMove)));
+}
+void EngineController::SetDepth(int32_t depth) { SetClock(GameClock::fixedDepth(depth)); }
+void EngineController::SetInfinite() { SetClock(GameClock::infinite()); }
+void EngineController::SetUsed(int32_t moves, int32_t seconds) { timeControl.SetUsed(*this, moves, secondsToMs(seconds)); }
+void EngineController::SetUsedTime(int32_t moves, int64_t usedMs) { timeControl.SetUsed(*this, moves, usedMs); }
 void EngineController::ComputeTimeLimits() { timeControl.ComputeTimeLimits(*this); }
 bool EngineController::TimeUpBeforeIteration() { return timeControl.TimeUpBeforeIteration(*this); }
 bool EngineController::TimeUpAtRoot() { return timeControl.TimeUpAtRoot(*this); }

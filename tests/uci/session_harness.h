@@ -1,4 +1,4 @@
-// A UCI session on the loaded engine library, driven line by line in the test's thread, with
+// A UCI session on the linked engine, driven line by line in the test's thread, with
 // the front end's output collected line by line and waited for by content, never by time.
 #pragma once
 
@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dynamic_library.h"
 #include "tests/support/temp_folder.h"
-#include "uci/engine_functions.h"
 #include "uci/game_check.h"
 #include "uci/uci_session.h"
 
@@ -69,13 +67,11 @@ inline std::vector<std::string> wordsOf(const std::string& line) { return splitW
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(library_.open(VARNEK_ENGINE_LIBRARY)) << library_.error();
-        ASSERT_EQ(bindEngineFunctions(library_, engine_), "");
         SessionSettings settings;
         settings.hashMegabytes = 4;
         settings.currentMoveDelayMs = 0;
         settings.logFolder = folder_.withSeparator();
-        session_ = std::make_unique<UciSession>(engine_, out_, settings);
+        session_ = std::make_unique<UciSession>(out_, settings);
     }
     void TearDown() override { session_.reset(); }
 
@@ -135,8 +131,6 @@ protected:
         }
     }
 
-    platform::DynamicLibrary library_;
-    EngineFunctions engine_;
     varnek::test::TempFolder folder_;
     LineCollector collector_;
     std::ostream out_{&collector_};

@@ -63,14 +63,20 @@ TEST(UciCommand, ReadsGoParameters) {
     EXPECT_TRUE(timed.infinite);
 }
 
-TEST(UciCommand, RefusesGoParametersItCannotUse) {
+TEST(UciCommand, ReadsTheLimitsOfGoAndRefusesWhatItCannotRead) {
     struct Case {
         const char* line;
         size_t refusals;
     } cases[] = {
-        {"go searchmoves e2e4 d2d4 depth 3", 1},
-        {"go nodes 1000", 1},
-        {"go mate 3", 1},
+        {"go searchmoves e2e4 d2d4 depth 3", 0},
+        {"go searchmoves", 1},
+        {"go searchmoves depth 3", 1},
+        {"go nodes 1000", 0},
+        {"go nodes 0", 1},
+        {"go nodes -5", 1},
+        {"go mate 3", 0},
+        {"go mate 0", 1},
+        {"go mate x", 1},
         {"go depth x", 1},
         {"go depth", 1},
         {"go wtime 99999999999999999999999", 1},
@@ -78,8 +84,22 @@ TEST(UciCommand, RefusesGoParametersItCannotUse) {
         {"go infinite", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(parseGo(splitWords(c.line)).refused.size(), c.refusals) << c.line;
-    // The moves after searchmoves are read past, the parameters after them still count.
-    EXPECT_EQ(parseGo(splitWords("go searchmoves e2e4 a7a8q depth 3")).depth, 3);
+
+    // The words after searchmoves up to the next parameter are its moves, checked later.
+    const GoCommand go = parseGo(splitWords("go searchmoves e2e4 a7a8q zz nodes 9000 mate 4 depth 3"));
+    EXPECT_EQ(go.searchMoves, (std::vector<std::string>{"e2e4", "a7a8q", "zz"}));
+    EXPECT_EQ(go.nodes, 9000u);
+    EXPECT_EQ(go.mate, 4);
+    EXPECT_EQ(go.depth, 3);
+    EXPECT_FALSE(parseGo(splitWords("go nodes 0")).nodes);
+
+    // A list longer than any position's moves is cut, with one message.
+    std::string line = "go searchmoves";
+    for (size_t i = 0; i < MAX_SEARCH_MOVES + 10; ++i) line += " e2e4";
+    const GoCommand longList = parseGo(splitWords(line + " depth 2"));
+    EXPECT_EQ(longList.searchMoves.size(), MAX_SEARCH_MOVES);
+    EXPECT_EQ(longList.refused.size(), 1u);
+    EXPECT_EQ(longList.depth, 2);
 }
 
 TEST(UciCommand, ReadsSetOption) {

@@ -21,6 +21,7 @@ TEST(UciOptions, DeclaresItsOwnAndTheEnginesOptions) {
                                         "option name Clear Hash type button",
                                         "option name MultiPV type spin default 1 min 1 max 128",
                                         "option name Ponder type check default false",
+                                        "option name Move Overhead type spin default 30 min 0 max 5000",
                                         "option name LogFile type check default false",
                                         "option name TablebasePath type string default <empty>",
                                         "option name TablebaseCacheKB type spin default 4096 min 1024 max 1048576",

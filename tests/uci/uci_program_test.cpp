@@ -1,10 +1,11 @@
 // The varnek-uci program as a GUI runs it: commands on standard input, answers on standard
-// output, the engine library loaded from the program's own folder.
+// output, the engine linked in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
@@ -59,15 +60,25 @@ TEST(UciProgram, EndsAtTheEndOfInputEvenDuringASearch) {
     EXPECT_NE(run.output.find("bestmove "), std::string::npos) << run.output;
 }
 
-TEST(UciProgram, SaysSoWhenTheEngineLibraryIsMissing) {
-    varnek::test::TempFolder folder;
-    const std::filesystem::path copy = folder.file("varnek-uci");
-    std::filesystem::copy_file(VARNEK_UCI_PROGRAM, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-    const ProgramRun run = runProgram(copy.string(), "uci\n", folder);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("cannot load the engine library"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("uciok"), std::string::npos);
+// "cmake --install" puts the program alone into the prefix's bin folder, and it answers there,
+// run from an empty folder, with nothing beside it.
+TEST(UciProgram, InstalledAloneItAnswersFromAnEmptyFolder) {
+    varnek::test::TempFolder prefix, empty;
+    const ProgramRun install = varnek::test::runCommand("cmake --install " + std::string(VARNEK_BUILD_DIR) +
+                                                        " --prefix " + prefix.withSeparator() + " 2>&1");
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+    std::vector<std::string> installed;
+    const std::filesystem::path root = prefix.file("");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (!entry.is_directory()) installed.push_back(std::filesystem::relative(entry.path(), root).string());
+    EXPECT_EQ(installed, std::vector<std::string>{"bin/varnek-uci"});
+
+    const ProgramRun run = runProgram(prefix.file("bin/varnek-uci").string(),
+                                      "uci\nisready\nposition startpos\ngo depth 4\nisready\nquit\n", empty);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nuciok\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nbestmove "), std::string::npos) << run.output;
+    EXPECT_EQ(empty.names(), std::vector<std::string>{"input.txt"}) << "the program wrote into its working folder";
 }
 
 }  // namespace

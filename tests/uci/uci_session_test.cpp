@@ -29,8 +29,8 @@ TEST_F(SessionTest, UciAnswersIdentityOptionsAndUciok) {
     send({"uci"});
     const std::vector<std::string> out = lines();
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.front(), std::string("id name ") + engine_.GetVersion());
-    EXPECT_EQ(out[1], std::string("id author ") + engine_.GetAuthor());
+    EXPECT_EQ(out.front(), std::string("id name ") + Engine::version());
+    EXPECT_EQ(out[1], std::string("id author ") + Engine::author());
     EXPECT_EQ(out.back(), "uciok");
     const std::vector<std::string> options = linesStarting("option name ");
     EXPECT_EQ(options.size(), out.size() - 3);
@@ -234,14 +234,105 @@ TEST_F(SessionTest, VeryLongInputLines) {
     EXPECT_EQ(bestMoves().size(), 2u);
 }
 
-TEST_F(SessionTest, RefusesGoParametersItCannotHonour) {
-    send({"go searchmoves e2e4 nodes 500 depth 2"});
+// The moves after "pv" in an info line.
+std::vector<std::string> pvOf(const std::string& line) {
+    const std::vector<std::string> words = wordsOf(line);
+    const auto pv = std::find(words.begin(), words.end(), "pv");
+    return pv == words.end() ? std::vector<std::string>{} : std::vector<std::string>(pv + 1, words.end());
+}
+
+// The value after `key` in an info line, or -1.
+int64_t valueOf(const std::string& line, const std::string& key) {
+    const std::vector<std::string> words = wordsOf(line);
+    const auto at = std::find(words.begin(), words.end(), key);
+    return at != words.end() && at + 1 != words.end() ? std::stoll(at[1]) : -1;
+}
+
+TEST_F(SessionTest, GoNodesAnswersNearTheBudgetAloneAndBesideAClock) {
+    size_t searches = 0;
+    for (const char* go : {"go nodes 30000", "go wtime 600000 btime 600000 nodes 30000"}) {
+        const size_t from = mark();
+        send({"position startpos moves d2d4", go});
+        session_->waitForSearchEnd();
+        int64_t nodes = 0;
+        for (const std::string& line : linesSince(from))
+            if (startsWith(line, "info depth") && line.find(" pv ") != std::string::npos) nodes = valueOf(line, "nodes");
+        EXPECT_GT(nodes, 0) << go;
+        EXPECT_LE(nodes, 30000 + 30000 / 20 + 1000) << go;
+        ASSERT_EQ(bestMoves().size(), ++searches) << go;
+        expectSoundBestMove(bestMoves().back(), PositionCommand{true, "", {"d2d4"}});
+        send({"ucinewgame"});
+    }
+}
+
+TEST_F(SessionTest, GoMateAnswersWithTheMateOnceItIsFound) {
+    // White mates in two: Nf6+ gxf6, Bxf7#. Without a limit the engine would search on.
+    const std::string mateInTwo = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1";
+    send({"position fen " + mateInTwo, "go mate 2"});
     session_->waitForSearchEnd();
-    const std::vector<std::string> refusals = linesStarting("info string ");
-    ASSERT_GE(refusals.size(), 2u);
-    EXPECT_NE(refusals[0].find("searchmoves"), std::string::npos);
-    EXPECT_NE(refusals[1].find("nodes"), std::string::npos);
-    EXPECT_EQ(bestMoves().size(), 1u);
+    ASSERT_EQ(bestMoves().size(), 1u);
+    EXPECT_EQ(bestMoves()[0][1], "d5f6");
+    const std::vector<std::string> info = linesStarting("info depth");
+    std::string last;
+    for (const std::string& line : info)
+        if (line.find(" pv ") != std::string::npos) last = line;
+    EXPECT_NE(last.find(" score mate 2 "), std::string::npos) << last;
+    EXPECT_LT(valueOf(last, "depth"), 5) << last;
+    EXPECT_EQ(pvOf(last), (std::vector<std::string>{"d5f6", "g7f6", "c4f7"})) << last;
+}
+
+TEST_F(SessionTest, SearchMovesLimitTheRootAndIllegalOnesAreRefused) {
+    const PositionCommand game{true, "", {"e2e4"}};
+    send({"position startpos moves e2e4", "go depth 5 searchmoves a7a6 h7h6 e2e4 e7e9 A7A6"});
+    session_->waitForSearchEnd();
+    const std::vector<std::string> refusals = linesStarting("info string searchmoves");
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[0].find("\"e2e4\" is not a legal move"), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[1].find("\"e7e9\""), std::string::npos) << refusals[1];
+    const std::vector<std::string> chosen = {"a7a6", "h7h6"};
+    ASSERT_EQ(bestMoves().size(), 1u);
+    EXPECT_NE(std::find(chosen.begin(), chosen.end(), bestMoves()[0][1]), chosen.end());
+    for (const std::string& line : linesStarting("info depth")) {
+        const std::vector<std::string> pv = pvOf(line);
+        if (!pv.empty()) EXPECT_NE(std::find(chosen.begin(), chosen.end(), pv[0]), chosen.end()) << line;
+    }
+    expectSoundLines(lines(), game);
+
+    // Beside a clock, and a single move, which is searched rather than played at once.
+    const size_t from = mark();
+    send({"go wtime 3000 btime 3000 winc 20 binc 20 searchmoves b8c6"});
+    session_->waitForSearchEnd();
+    EXPECT_EQ(bestMoves().back()[1], "b8c6");
+    int deepest = 0;
+    for (const std::string& line : linesSince(from))
+        if (startsWith(line, "info depth ")) deepest = std::max<int>(deepest, valueOf(line, "depth"));
+    EXPECT_GT(deepest, 1);
+
+    // Only illegal moves: said so, and every move is searched.
+    send({"go depth 2 searchmoves e2e4"});
+    session_->waitForSearchEnd();
+    EXPECT_EQ(linesStarting("info string searchmoves: no legal move among them").size(), 1u);
+    EXPECT_EQ(bestMoves().size(), 3u);
+    expectSoundBestMove(bestMoves().back(), game);
+}
+
+// The search ends a line where the table answered a node; the info lines show it whole from the
+// table, and the bestmove carries the reply the line expects.
+TEST_F(SessionTest, MainLinesAreShownWholeAndTheBestMoveHasItsPonderMove) {
+    const PositionCommand game = fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8");
+    send({"position fen " + game.fen, "go depth 9"});
+    session_->waitForSearchEnd();
+    expectSoundLines(lines(), game);
+    std::string last;
+    for (const std::string& line : linesStarting("info depth 9 "))
+        if (line.find(" pv ") != std::string::npos && line.find("bound") == std::string::npos) last = line;
+    ASSERT_FALSE(last.empty());
+    EXPECT_GE(pvOf(last).size(), 6u) << last;
+    ASSERT_EQ(bestMoves().size(), 1u);
+    ASSERT_EQ(bestMoves()[0].size(), 4u) << "no ponder move";
+    EXPECT_EQ(bestMoves()[0][1], pvOf(last)[0]);
+    EXPECT_EQ(bestMoves()[0][3], pvOf(last)[1]);
+    expectSoundBestMove(bestMoves()[0], game);
 }
 
 TEST_F(SessionTest, StopWithoutSearchDoesNothing) {

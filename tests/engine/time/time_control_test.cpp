@@ -267,6 +267,8 @@ TEST_F(Clocked, LimitsOfEveryModeFromAnyClockOrigin) {
             tc.nMovesleft = c.movesLeft;
             tc.nSecondsleft = c.secondsLeft;
             tc.secondsPerMove = c.perMove;
+            tc.timeLeft = int64_t{c.secondsLeft} * 100;
+            tc.increment = int64_t{c.perMove} * 100;
             tc.nMovesused = c.movesUsed;
             tc.nSecondsused = c.secondsUsed;
             tc.nUsedMovesAtBeginOfCurrentTC = c.usedMovesAtBegin;
@@ -290,6 +292,56 @@ TEST_F(Clocked, LimitsOfEveryModeFromAnyClockOrigin) {
             EXPECT_EQ(tc.nLastSecondsTC, ownControl ? -7 : c.secondsLeft + c.secondsUsed) << c.name;
         }
     }
+}
+
+// The clock to the millisecond: the time left and the increment count to the hundredth, the
+// seconds of the reports and the time-control memory stay whole; whole seconds give exactly what
+// the host's setters give.
+TEST_F(Clocked, ClockToTheMillisecondPlansFromTheHundredth) {
+    struct Case {
+        const char* name;
+        GameClock clock;
+        const char* line;
+        Limits want;
+    } cases[] = {
+        {"300 s with 2 s increment", GameClock::increment(300000, 2000), "SetBlitz(seconds=300,secondsPerMove=2)\n",
+         {425, 850, 1275, 4250, 382}},
+        // A = (1000 + 20 * 90) / 40: the increment under a second counts.
+        {"10 s with 0.9 s increment", GameClock::increment(10000, 900), "SetBlitz(seconds=10,secondsPerMove=0.900)\n",
+         {35, 70, 105, 350, 31}},
+        // The last move of a control: 2.5 s left per move against 2 s on average (TimeRatio 125,
+        // factor 120), then the reserve of one second cuts every limit to 1.5 s.
+        {"1 move in 2.5 s", GameClock::moves(1, 2500), "SetTime(moves=1,seconds=2.500)\n", {120, 150, 150, 150, 108}},
+        {"1 move in 2 s", GameClock::moves(1, 2000), "SetTime(moves=1,seconds=2)\n", {100, 100, 100, 100, 90}},
+    };
+    for (const Case& c : cases) {
+        controller.SetUsed(0, 0);
+        tc.nLastMovesleft = 40;
+        clearReports();
+        controller.SetClock(c.clock);
+        EXPECT_EQ(newLog(), c.line) << c.name;
+        clock.time = 1000;
+        controller.ComputeTimeLimits();
+        EXPECT_EQ(limitsOf(tc), c.want) << c.name;
+        EXPECT_EQ(tc.nSecondsleft, c.clock.timeLeftMs / 1000) << c.name;
+    }
+
+    // The host's whole-second setters fill the same record.
+    const auto limitsAfter = [&](void (*set)(EngineController&)) {
+        set(controller);
+        controller.ComputeTimeLimits();
+        return limitsOf(tc);
+    };
+    EXPECT_EQ(limitsAfter([](EngineController& e) { e.SetBlitz(47, 3); }),
+              limitsAfter([](EngineController& e) { e.SetClock(GameClock::increment(47000, 3000)); }));
+    tc.nLastMovesleft = 40;
+    EXPECT_EQ(limitsAfter([](EngineController& e) { e.SetTime(17, 301); }),
+              limitsAfter([](EngineController& e) { e.SetClock(GameClock::moves(17, 301000)); }));
+
+    clearReports();
+    controller.SetUsedTime(3, 61005);
+    EXPECT_EQ(newLog(), "SetUsed(moves=3,seconds=61.005)\n");
+    EXPECT_EQ(tc.nSecondsused, 61);
 }
 
 TEST_F(Clocked, MovesModeReportsEveryStep) {
@@ -361,8 +413,8 @@ TEST_F(Clocked, TinyTimesAreRaisedAndSaySo) {
     for (const std::string& line : shown) EXPECT_EQ(line.find("Absturz"), std::string::npos) << "log only";
     // A control of 1 s for 2 moves: both times under a second.
     tc.nMovesused = tc.nSecondsused = tc.nUsedMovesAtBeginOfCurrentTC = tc.nUsedSecondsAtBeginOfCurrentTC = 0;
-    tc.nMovesleft = 2;
-    tc.nSecondsleft = 1;
+    tc.nLastMovesleft = 2;
+    controller.SetTime(2, 1);
     clearReports();
     controller.ComputeTimeLimits();
     const std::string both = newLog();

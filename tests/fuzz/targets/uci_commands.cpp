@@ -1,12 +1,12 @@
 // UCI command streams: every line through the command parser and the clock mapping on its own,
-// then through a session on the statically linked engine.
+// then through a session on the linked engine.
 //
-// The session's searches stay short: each "go" reaches it as "go depth 1" (with "ponder" kept),
-// a few per input; the hash and tablebase cache sizes are capped and the tablebase path points
-// into the scratch folder. Before the input ends, a stop is sent and the search waited for.
-// The engine stays started from one input to the next while its settings stay (fuzz_support.h).
-// Checked: the parsed records and clock plans keep their ranges, and every search the session
-// started answered with exactly one bestmove.
+// The session's searches stay short: each "go" reaches it as "go depth 1" (with "ponder", the
+// node and mate limits and the searchmoves kept), a few per input; the hash and tablebase cache
+// sizes are capped and the tablebase path points into the scratch folder. Before the input ends,
+// a stop is sent and the search waited for. The engines' shared tables stay built from one input
+// to the next. Checked: the parsed records and clock plans keep their ranges, and every search
+// the session started answered with exactly one bestmove.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/interface/global_tables.h"
 #include "tests/fuzz/targets/fuzz_support.h"
 #include "tests/fuzz/targets/fuzz_targets.h"
 #include "uci/clock_mapping.h"
-#include "uci/engine_functions.h"
 #include "uci/uci_command.h"
 #include "uci/uci_options.h"
 #include "uci/uci_session.h"
@@ -32,19 +32,6 @@ constexpr size_t MAX_LINES = 64;
 constexpr int MAX_SEARCHES = 4;
 constexpr long MAX_HASH_MB = 4;
 constexpr long MAX_TABLEBASE_CACHE_KB = 2048;
-
-// The engine's exports, linked in instead of loaded.
-uci::EngineFunctions linkedEngine() {
-    uci::EngineFunctions f;
-    f.Init = keptEngineInit, f.Quit = keptEngineQuit, f.SetPosition = ::VarnekSetPosition;
-    f.SetStartPosition = ::VarnekSetStartPosition, f.EnterMove = ::VarnekEnterMove, f.SetTime = ::VarnekSetTime;
-    f.SetInfinite = ::VarnekSetInfinite, f.SetDepth = ::VarnekSetDepth, f.SetBlitz = ::VarnekSetBlitz;
-    f.SetUsed = ::VarnekSetUsed, f.Analyse = ::VarnekAnalyse, f.StopAnalyse = ::VarnekStopAnalyse;
-    f.PonderingOff = ::VarnekPonderingOff, f.ClearHashtable = ::VarnekClearHashtable;
-    f.GetVersion = ::VarnekGetVersion, f.GetAuthor = ::VarnekGetAuthor, f.SetParam = ::VarnekSetParam;
-    f.GetParamList = ::VarnekGetParamList;
-    return f;
-}
 
 // Counts the session's answers that the check needs; the rest is dropped.
 class AnswerCounter : public std::streambuf {
@@ -89,15 +76,22 @@ std::string checkParsers(const std::string& line) {
             return "setoption refused without a reason";
     } else if (words[0] == "go") {
         const uci::GoCommand go = uci::parseGo(words);
+        if (go.searchMoves.size() > uci::MAX_SEARCH_MOVES) return "searchmoves beyond the cap";
+        if ((go.nodes && *go.nodes == 0) || (go.mate && *go.mate <= 0)) return "a node or mate limit of nothing";
         for (const bool white : {true, false}) {
             for (const int multiPv : {1, uci::MAX_LINES}) {
-                const uci::ClockPlan plan = uci::planClock(go, white, {white ? 0 : 37, 61000}, multiPv);
-                if (plan.mode == uci::ClockMode::DEPTH && (plan.depth < 1 || plan.depth > uci::MAX_ENGINE_DEPTH))
-                    return "depth outside the engine's range";
-                if (plan.seconds < 0 || plan.incrementSeconds < 0 || plan.usedSeconds < 0 || plan.movesToGo < 0)
-                    return "negative clock value";
-                if (plan.stopAfterMs < -1) return "negative stop time";
-                if (plan.lines < 1 || plan.lines > multiPv) return "lines outside 1..MultiPV";
+                for (const int overhead : {0, uci::DEFAULT_MOVE_OVERHEAD_MS, uci::MAX_MOVE_OVERHEAD_MS}) {
+                    const uci::ClockPlan plan = uci::planClock(go, white, {white ? 0 : 37, 61000}, multiPv, overhead);
+                    const GameClock& clock = plan.clock;
+                    if (clock.mode == GameClock::DEPTH && (clock.depth < 1 || clock.depth > uci::MAX_ENGINE_DEPTH))
+                        return "depth outside the engine's range";
+                    if (clock.timeLeftMs < 0 || clock.incrementMs < 0 || clock.movesToGo < 0 || plan.usedMs < 0)
+                        return "negative clock value";
+                    if (plan.timed != (clock.mode == GameClock::MOVES || clock.mode == GameClock::INCREMENT))
+                        return "the game's use sent outside the timed modes";
+                    if (plan.stopAfterMs < -1 || (plan.timed && plan.stopAfterMs < 1)) return "no guard on a timed search";
+                    if (plan.lines < 1 || plan.lines > multiPv) return "lines outside 1..MultiPV";
+                }
             }
         }
     }
@@ -110,8 +104,13 @@ std::optional<std::string> sessionLine(const std::string& line, int& searches) {
     if (words.empty()) return line;
     if (words[0] == "go") {
         if (++searches > MAX_SEARCHES) return std::nullopt;
-        const bool ponder = std::find(words.begin(), words.end(), "ponder") != words.end();
-        return ponder ? "go ponder depth 1" : "go depth 1";
+        const uci::GoCommand go = uci::parseGo(words);
+        std::string sent = go.ponder ? "go ponder depth 1" : "go depth 1";
+        if (go.nodes) sent += " nodes " + std::to_string(*go.nodes);
+        if (go.mate) sent += " mate " + std::to_string(*go.mate);
+        if (!go.searchMoves.empty()) sent += " searchmoves";
+        for (const std::string& move : go.searchMoves) sent += " " + move;
+        return sent;
     }
     if (words[0] != "setoption") return line;
     std::string error;
@@ -133,7 +132,8 @@ std::optional<std::string> sessionLine(const std::string& line, int& searches) {
 }  // namespace
 
 int uciCommands(const uint8_t* data, size_t size) {
-    static const uci::EngineFunctions engine = linkedEngine();
+    // Built once: an engine's start then only allocates its own tables.
+    [[maybe_unused]] static const bool tablesKept = (acquireEngineTables(), true);
     const std::vector<std::string> lines = inputLines(data, size, MAX_LINES);
     for (const std::string& line : lines)
         if (std::string fault = checkParsers(line); !fault.empty()) return reportFault(TARGET, fault + ": " + line);
@@ -146,7 +146,7 @@ int uciCommands(const uint8_t* data, size_t size) {
     settings.logFolder = emptyFolder("uci-log") + "/";
     int searches = 0, searchesSent = 0;
     {
-        uci::UciSession session(engine, out, settings);
+        uci::UciSession session(out, settings);
         for (const std::string& line : lines) {
             const std::optional<std::string> sent = sessionLine(line, searches);
             if (!sent) continue;
