@@ -51,6 +51,7 @@ ClockPlan planClock(const GoCommand& go, bool whiteToMove, const GameClockUse& u
         plan.usedMs = clockMs(used.millisecondsUsed);
         plan.stopAfterMs = flagGuard(*clock, overheadMs);
     }
+    plan.clock.toTheMillisecond = true;
     plan.lines = plan.clock.mode == GameClock::INFINITE ? std::max(multiPv, 1) : 1;
     return plan;
 }

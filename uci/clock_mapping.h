@@ -2,8 +2,9 @@
 //
 // The engine's time rules decide how long a timed search runs: they get the side's clock less
 // the Move Overhead (the time a move costs beyond the search: reading the game, answering, the
-// GUI's own delay) and its increment, both to the millisecond, with the moves and time the engine
-// has used in the game. The front end keeps only a guard against a flag fall: it stops a timed
+// GUI's own delay) and its increment, both to the millisecond (so the limits' floors count in
+// hundredths, not in the host's whole seconds), with the moves and time the engine has used in
+// the game. The front end keeps only a guard against a flag fall: it stops a timed
 // search that would use more than the clock less the overhead. "movetime" is an infinite search
 // the front end stops after that long; "infinite" and a "go" with nothing that ends the search
 // (no clock, depth, nodes or mate) last until "stop".

@@ -34,7 +34,7 @@ private:
     PositionCommand game_;
     PositionBoard position_;
     int moveNumber_ = 1;
-    CVBoard board_;  // a work board for the checks; holds no state between calls
+    CVBoard board_{WORK_BOARD_PAWN_SUMMARIES};  // a work board for the checks; holds no state between calls
 };
 
 }  // namespace varnek::uci

@@ -20,7 +20,7 @@ void freeEntry(PieceEntry& e) {
 
 }  // namespace
 
-CVBoard::CVBoard() {
+CVBoard::CVBoard(uint32_t pawnSummaryEntries) {
     buildGlobalTables();
     plyStates = new PlyState[PLY_RECORDS]();
     moveLists = new MoveList[PLY_RECORDS]();
@@ -31,7 +31,7 @@ CVBoard::CVBoard() {
         for (Move& m : l.checks) m = EMPTY_MOVE;
     }
     pawnSummaryCache = new PawnSummaryCache();
-    pawnSummaryCache->create(PAWN_SUMMARY_CACHE_ENTRIES);
+    pawnSummaryCache->create(pawnSummaryEntries);
     history = new uint32_t[HISTORY_SIZE]();
     nodeCount = 0;
     safeChecksOnly = 0;

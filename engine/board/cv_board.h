@@ -96,9 +96,13 @@ struct PieceEntry {
     PieceEntry* next;
 };
 
+// Boards that only check and walk moves (not search) need few pawn summaries cached.
+inline constexpr uint32_t WORK_BOARD_PAWN_SUMMARIES = 64;
+
 class CVBoard {
 public:
-    CVBoard();
+    // At the start position; the pawn summary cache holds this many entries (a power of two).
+    explicit CVBoard(uint32_t pawnSummaryEntries = PAWN_SUMMARY_CACHE_ENTRIES);
     ~CVBoard();
     CVBoard(const CVBoard&) = delete;
     CVBoard& operator=(const CVBoard&) = delete;

@@ -24,7 +24,7 @@ Engine::Engine(const EngineSettings& settings) {
     ctl.hashMegabytes = settings.hashKilobytes / 1024;
     allocatedKilobytes_ = ctl.SetupHashTables();
     ctl.tablebasePieces = settings.tablebasePieces;
-    lineBoard_ = std::make_unique<CVBoard>();
+    lineBoard_ = std::make_unique<CVBoard>(WORK_BOARD_PAWN_SUMMARIES);
 }
 
 Engine::~Engine() {

@@ -62,6 +62,7 @@ void TimeControl::SetClock(EngineController& ctl, const GameClock& clock) {
     timeLeft = leftMs / MS_PER_HUNDREDTH;
     increment = incrementMs / MS_PER_HUNDREDTH;
     depthLimit = clock.mode == GameClock::DEPTH ? clock.depth : DEFAULT_DEPTH_LIMIT;
+    floorsInHundredths = clock.toTheMillisecond;
     if (clock.mode == GameClock::MOVES) RecogniseTimeControl(ctl, clock.movesToGo);
 }
 

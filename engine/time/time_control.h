@@ -30,6 +30,11 @@ struct GameClock {
     int32_t movesToGo = 0;                // MOVES: moves to the next time control
     int64_t timeLeftMs = 0;               // MOVES, INCREMENT: the engine's clock
     int64_t incrementMs = 0;              // INCREMENT: added after each move
+    // The limits' floors (a search gets at least 0.3 s, 0.5 s and 0.75 s, a move at least a
+    // second, the reserve a second) are made for the host's clock, which counts whole seconds.
+    // A clock kept to the millisecond has them in the engine's own unit, the hundredth: on a
+    // clock of a few seconds, whole-second floors would spend it at a third of a second a move.
+    bool toTheMillisecond = false;
 
     static GameClock moves(int32_t movesToGo, int64_t timeLeftMs) { return {MOVES, DEFAULT_DEPTH_LIMIT, movesToGo, timeLeftMs, 0}; }
     static GameClock increment(int64_t timeLeftMs, int64_t incrementMs) {
@@ -87,6 +92,7 @@ struct TimeControl {
     int32_t secondsPerMove = 0;  // increment; 0 but in increment mode
     int64_t timeLeft = 0;        // nSecondsleft to the hundredth
     int64_t increment = 0;       // secondsPerMove to the hundredth
+    uint8_t floorsInHundredths = 0;  // the clock came to the millisecond (GameClock::toTheMillisecond)
     int32_t depthLimit = DEFAULT_DEPTH_LIMIT;
     uint8_t infinite = 1;  // until a clock arrives the engine analyses without limit
 

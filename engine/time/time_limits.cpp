@@ -22,8 +22,6 @@ constexpr int32_t LAST_MOVE_MARGIN_SECONDS = 10;
 // Increment mode plans for this many moves and counts this many increments in advance.
 constexpr int32_t INCREMENT_MOVES_TO_GO = 40;
 constexpr int64_t INCREMENTS_AHEAD = 20;
-// A per-move time below a second is raised to a second.
-constexpr int32_t MIN_MOVE_TIME = 100;
 
 // Factor F (percent of the control's time per move) by TimeRatio, the time left per move against
 // the control's: {ratio below, factor}; at or above the last bound, TIME_FACTOR_ABOVE.
@@ -41,8 +39,15 @@ constexpr int64_t S90_PERCENT = 90;
 constexpr int64_t HARD_LIMIT_STEPS = 8;
 // Of the time the other moves of the control are expected to take, this part stays reserved.
 constexpr int64_t RESERVE_DIVISOR = 3;
-// Floors of the limits: A, L, S; and the least time the reserve leaves.
-constexpr int64_t MIN_A = 50, MIN_L = 75, MIN_S = 30, MIN_RESERVE_TIME = 100;
+// The least time a move counts (a per-move time below it is raised to it), the floors of the
+// limits A, L and S, and the least time the reserve leaves: for the host's whole-second clock,
+// and in hundredths for a clock kept to the millisecond.
+struct Floors {
+    int32_t moveTime;
+    int64_t A, L, S, reserve;
+};
+constexpr Floors WHOLE_SECOND_FLOORS{100, 50, 75, 30, 100};
+constexpr Floors HUNDREDTH_FLOORS{1, 1, 1, 1, 1};
 
 // The host's numbers are 32-bit: these products and quotients wrap as 32-bit signed values do.
 int32_t wrap32(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x))); }
@@ -106,6 +111,7 @@ void TimeControl::ComputeTimeLimits(EngineController& ctl) {
     }
 
     // 6. The clock and the increment to the hundredth (whole seconds from the host's setters).
+    const Floors& floors = floorsInHundredths ? HUNDREDTH_FLOORS : WHOLE_SECOND_FLOORS;
     const int64_t T = timeLeft;
     const int32_t movesToGo = nMovesleft > 0 ? nMovesleft : INCREMENT_MOVES_TO_GO;
     const int64_t I = increment;
@@ -115,15 +121,17 @@ void TimeControl::ComputeTimeLimits(EngineController& ctl) {
     if (nMovesleft > 0) {
         // 7. Moves mode: the time per move the clock leaves, the time per move of the control.
         int32_t timeRestTC = wrap32(T / nMovesleft);
-        if (timeRestTC < MIN_MOVE_TIME) {
+        if (timeRestTC < floors.moveTime) {
             ctl.logFile.printf("Absturz verhindert : timeRestTC=%d\n", timeRestTC);
-            timeRestTC = MIN_MOVE_TIME;
+            timeRestTC = floors.moveTime;
         }
-        int32_t normal = mTC > 0 ? divide32(wrap32(int64_t{sTC} * CENTISECONDS), mTC) : timeRestTC;
+        // The control's seconds, the clock's part of them to the hundredth.
+        const int64_t controlTime = (int64_t{sTC} - nSecondsleft) * CENTISECONDS + T;
+        int32_t normal = mTC > 0 ? divide32(wrap32(controlTime), mTC) : timeRestTC;
         // A negative time (a clock the host counts oddly) is left as it is.
-        if (normal >= 0 && normal < MIN_MOVE_TIME) {
+        if (normal >= 0 && normal < floors.moveTime) {
             ctl.logFile.printf("Absturz verhindert : timeNormalTC=%d\n", normal);
-            normal = MIN_MOVE_TIME;
+            normal = floors.moveTime;
         }
         ctl.logFile.printf("nMovesleft=%d, nSecondsleft=%d\n", nMovesleft, nSecondsleft);
         ctl.logFile.printf("nMovesInCurrentTimeControl=%d, nSecondsInCurrentTimeControl=%d\n", mTC, sTC);
@@ -162,17 +170,17 @@ void TimeControl::ComputeTimeLimits(EngineController& ctl) {
     }
 
     // 12.-13.
-    A = std::max(A, MIN_A);
-    L = std::max(L, MIN_L);
-    S = std::max(S, MIN_S);
+    A = std::max(A, floors.A);
+    L = std::max(L, floors.L);
+    S = std::max(S, floors.S);
     const int64_t t0 = static_cast<int64_t>(now);
     int64_t dL = t0 + L, dA = t0 + A, dS = t0 + S, dS90 = t0 + S * S90_PERCENT / 100;
 
     // 14. What the clock can give without eating the reserve of the other moves (signed: the
     //     reserve may exceed the clock, and the clock's origin may be recent).
     int64_t X = t0 + T - ((movesToGo - 1) * timeNormalTC) / RESERVE_DIVISOR;
-    if (X <= t0) X = t0 + MIN_RESERVE_TIME;
-    if (movesToGo == 1) X = std::max(X - MIN_RESERVE_TIME, t0 + MIN_RESERVE_TIME);
+    if (X <= t0) X = t0 + floors.reserve;
+    if (movesToGo == 1) X = std::max(X - floors.reserve, t0 + floors.reserve);
 
     // 15.-16.
     dL = std::min(dL, X);

@@ -294,7 +294,9 @@ TEST_F(SessionTest, SearchMovesLimitTheRootAndIllegalOnesAreRefused) {
     EXPECT_NE(std::find(chosen.begin(), chosen.end(), bestMoves()[0][1]), chosen.end());
     for (const std::string& line : linesStarting("info depth")) {
         const std::vector<std::string> pv = pvOf(line);
-        if (!pv.empty()) EXPECT_NE(std::find(chosen.begin(), chosen.end(), pv[0]), chosen.end()) << line;
+        if (!pv.empty()) {
+            EXPECT_NE(std::find(chosen.begin(), chosen.end(), pv[0]), chosen.end()) << line;
+        }
     }
     expectSoundLines(lines(), game);
 

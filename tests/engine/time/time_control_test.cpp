@@ -294,6 +294,11 @@ TEST_F(Clocked, LimitsOfEveryModeFromAnyClockOrigin) {
     }
 }
 
+GameClock millisecond(GameClock clock) {
+    clock.toTheMillisecond = true;
+    return clock;
+}
+
 // The clock to the millisecond: the time left and the increment count to the hundredth, the
 // seconds of the reports and the time-control memory stay whole; whole seconds give exactly what
 // the host's setters give.
@@ -309,10 +314,22 @@ TEST_F(Clocked, ClockToTheMillisecondPlansFromTheHundredth) {
         // A = (1000 + 20 * 90) / 40: the increment under a second counts.
         {"10 s with 0.9 s increment", GameClock::increment(10000, 900), "SetBlitz(seconds=10,secondsPerMove=0.900)\n",
          {35, 70, 105, 350, 31}},
-        // The last move of a control: 2.5 s left per move against 2 s on average (TimeRatio 125,
-        // factor 120), then the reserve of one second cuts every limit to 1.5 s.
-        {"1 move in 2.5 s", GameClock::moves(1, 2500), "SetTime(moves=1,seconds=2.500)\n", {120, 150, 150, 150, 108}},
+        // The last move of a control, counted as a control of its own: 2.5 s for it, then the
+        // reserve of one second cuts every limit to 1.5 s.
+        {"1 move in 2.5 s", GameClock::moves(1, 2500), "SetTime(moves=1,seconds=2.500)\n", {125, 150, 150, 150, 112}},
         {"1 move in 2 s", GameClock::moves(1, 2000), "SetTime(moves=1,seconds=2)\n", {100, 100, 100, 100, 90}},
+        // Kept to the millisecond, the floors count in hundredths: A = (200 + 20 * 2) / 40 stays
+        // 6, where the host's floors would make it 50 and the minimum 30.
+        {"2 s with 0.02 s increment", millisecond(GameClock::increment(2000, 20)),
+         "SetBlitz(seconds=2,secondsPerMove=0.020)\n", {3, 6, 9, 30, 2}},
+        {"host floors on 2 s with 0.02 s increment", GameClock::increment(2000, 20),
+         "SetBlitz(seconds=2,secondsPerMove=0.020)\n", {30, 50, 53, 75, 27}},
+        // Half a second for the last move: half of it as the minimum, the reserve a hundredth.
+        {"1 move in 0.5 s", millisecond(GameClock::moves(1, 500)), "SetTime(moves=1,seconds=0.500)\n",
+         {25, 49, 49, 49, 22}},
+        // 20 moves in 9.99 s: the control's half second counts.
+        {"20 moves in 9.99 s", millisecond(GameClock::moves(20, 9990)), "SetTime(moves=20,seconds=9.990)\n",
+         {24, 49, 73, 245, 21}},
     };
     for (const Case& c : cases) {
         controller.SetUsed(0, 0);
