@@ -270,7 +270,7 @@ void UciSession::ensureEngine() {
     settings.callbacks.TBProbeList = settings.tablebasePieces > 0 ? &adapter::TBProbeList : nullptr;
     settings.processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     settings.observer = this;
-    engine_ = std::make_unique<Engine>(settings);
+    engine_ = settings_.engineSource ? settings_.engineSource(settings) : std::make_shared<Engine>(settings);
     if (engine_->hashKilobytes() < megabytes * 1024 / 2)
         info("hash tables: " + std::to_string(engine_->hashKilobytes() / 1024) + " MB of the " +
              std::to_string(megabytes) + " MB asked for");
@@ -283,6 +283,7 @@ void UciSession::restartEngine() {
 }
 
 void UciSession::stopEngine() {
+    if (engine_) engine_->setObserver(nullptr);  // a kept engine outlives the session
     engine_.reset();
     closeTablebases();
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -23,10 +24,16 @@
 
 namespace varnek::uci {
 
+// Hands the session an engine for these settings (their observer is the session). By default
+// each start builds a new one; a caller that runs many short sessions may keep engines and hand
+// them out again, set up as new (tables cleared, the observer set).
+using EngineSource = std::function<std::shared_ptr<Engine>(const EngineSettings&)>;
+
 struct SessionSettings {
     int hashMegabytes = DEFAULT_HASH_MB;  // the Hash option's default
     int64_t currentMoveDelayMs = 1000;    // "info currmove" lines only once a search ran this long
     std::string logFolder = "./";         // where the engine's log goes when LogFile is on
+    EngineSource engineSource;            // none: a new engine at each start
 };
 
 // Lines to the GUI, whole and flushed, from any thread.
@@ -108,7 +115,7 @@ private:
     SessionSettings settings_;
     OptionTable options_;
     GameCheck game_;
-    std::unique_ptr<Engine> engine_;
+    std::shared_ptr<Engine> engine_;
     bool quit_ = false;
     bool tablebasesOpen_ = false;  // this session is a user of the probing code (while the engine runs)
 

@@ -20,7 +20,7 @@ Engine::Engine(const EngineSettings& settings) {
     EngineController& ctl = *controller_;
     ctl.logFile.printf("%d threads possible\n", settings.processors);
     ctl.callbacks = settings.callbacks;
-    if (settings.observer) ctl.observer = settings.observer;
+    setObserver(settings.observer);
     ctl.hashMegabytes = settings.hashKilobytes / 1024;
     allocatedKilobytes_ = ctl.SetupHashTables();
     ctl.tablebasePieces = settings.tablebasePieces;
@@ -35,6 +35,11 @@ Engine::~Engine() {
     lineBoard_.reset();
     controller_.reset();
     releaseEngineTables();
+}
+
+void Engine::setObserver(SearchObserver* observer) {
+    EngineController& ctl = *controller_;
+    ctl.observer = observer ? observer : &ctl.hostCallbacks;
 }
 
 const char* Engine::version() { return VERSION_TEXT; }

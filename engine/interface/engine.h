@@ -69,6 +69,8 @@ public:
 
     // Kilobytes the hash tables took.
     int32_t hashKilobytes() const { return allocatedKilobytes_; }
+    // Who hears the reports from now on (null: the host's callbacks); between searches only.
+    void setObserver(SearchObserver* observer);
 
     // ---- Between searches ----
     // The game: a start position and the moves since. Refused texts change nothing (the reason

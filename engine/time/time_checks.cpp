@@ -60,6 +60,7 @@ bool mateFound(const EngineController& ctl, int kind, int reportedScore) {
     const int plies = MATE_REPORT_BASE - reportedScore;
     return plies >= 1 && plies <= 2 * moves - 1;
 }
+
 bool ponder(const EngineController& ctl) { return ctl.pondering.load(RELAXED) != 0; }
 
 int32_t wrap32(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x))); }

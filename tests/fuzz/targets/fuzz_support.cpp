@@ -61,6 +61,18 @@ struct KeptEngine {
     int32_t allocated = 0;
 } kept;
 
+// The engine the UCI sessions share, with the settings it was built with (its observer aside).
+struct KeptSessionEngine {
+    std::shared_ptr<Engine> engine;
+    EngineSettings settings;
+    bool serves(const EngineSettings& s) const {
+        return engine && s.hashKilobytes == settings.hashKilobytes && s.folder == settings.folder &&
+               s.log == settings.log && s.tablebasePieces == settings.tablebasePieces &&
+               s.processors == settings.processors &&
+               std::memcmp(&s.callbacks, &settings.callbacks, sizeof s.callbacks) == 0;
+    }
+} keptForSessions;
+
 }  // namespace
 
 int32_t keptEngineInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
@@ -82,9 +94,24 @@ int32_t keptEngineInit(int32_t hashKilobytes, const CallbackRecord* callbacks, c
 
 void keptEngineQuit() {}
 
+std::shared_ptr<Engine> keptSessionEngine(const EngineSettings& settings) {
+    KeptSessionEngine& shared = keptForSessions;
+    if (shared.serves(settings)) {
+        shared.engine->setObserver(settings.observer);
+        shared.engine->clearHash();
+        shared.engine->setStartPosition();
+        return shared.engine;
+    }
+    shared.engine.reset();
+    shared.engine = std::make_shared<Engine>(settings);
+    shared.settings = settings;
+    return shared.engine;
+}
+
 void stopKeptEngine() {
     if (kept.running) ::VarnekQuit();
     kept.running = false;
+    keptForSessions.engine.reset();
 }
 
 void setFaultHandler(FaultHandler handler) { faultHandler = handler ? handler : abortOnFault; }

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/interface/engine.h"
 #include "engine/interface/varnek_api.h"
 
 namespace varnek::fuzz {
@@ -30,7 +32,12 @@ std::string emptyFolder(const std::string& name);
 int32_t keptEngineInit(int32_t hashKilobytes, const CallbackRecord* callbacks, const char* folder,
                        int32_t tablebasePieces, int32_t logOn, int32_t processors);
 void keptEngineQuit();
+// Ends the engine kept for the exports and the one kept for UCI sessions.
 void stopKeptEngine();
+
+// The same for the UCI sessions' engines (an EngineSource): the kept engine is handed out again,
+// its tables cleared and at the start position, while the settings stay.
+std::shared_ptr<Engine> keptSessionEngine(const EngineSettings& settings);
 
 // Sets an environment variable for a scope and restores the value it had.
 class ScopedEnvironment {

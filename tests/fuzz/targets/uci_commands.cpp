@@ -4,8 +4,8 @@
 // The session's searches stay short: each "go" reaches it as "go depth 1" (with "ponder", the
 // node and mate limits and the searchmoves kept), a few per input; the hash and tablebase cache
 // sizes are capped and the tablebase path points into the scratch folder. Before the input ends,
-// a stop is sent and the search waited for. The engines' shared tables stay built from one input
-// to the next. Checked: the parsed records and clock plans keep their ranges, and every search
+// a stop is sent and the search waited for. The session's engine stays from one input to the next
+// while its settings stay (fuzz_support.h). Checked: the parsed records and clock plans keep their ranges, and every search
 // the session started answered with exactly one bestmove.
 #include <algorithm>
 #include <cctype>
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/interface/global_tables.h"
 #include "tests/fuzz/targets/fuzz_support.h"
 #include "tests/fuzz/targets/fuzz_targets.h"
 #include "uci/clock_mapping.h"
@@ -132,8 +131,6 @@ std::optional<std::string> sessionLine(const std::string& line, int& searches) {
 }  // namespace
 
 int uciCommands(const uint8_t* data, size_t size) {
-    // Built once: an engine's start then only allocates its own tables.
-    [[maybe_unused]] static const bool tablesKept = (acquireEngineTables(), true);
     const std::vector<std::string> lines = inputLines(data, size, MAX_LINES);
     for (const std::string& line : lines)
         if (std::string fault = checkParsers(line); !fault.empty()) return reportFault(TARGET, fault + ": " + line);
@@ -144,6 +141,7 @@ int uciCommands(const uint8_t* data, size_t size) {
     settings.hashMegabytes = 1;
     settings.currentMoveDelayMs = 0;
     settings.logFolder = emptyFolder("uci-log") + "/";
+    settings.engineSource = keptSessionEngine;
     int searches = 0, searchesSent = 0;
     {
         uci::UciSession session(out, settings);
