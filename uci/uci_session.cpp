@@ -212,6 +212,7 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
     fallbackMove_ = legal.empty() ? std::string() : legal.front();
     reports_ = SearchReports{};
     adapter::resetTablebaseHits();
+    engine_->beginSearch(request);
     const Clock::time_point now = Clock::now();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -225,7 +226,6 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
         deadlineArmed_ = stopAfterMs_ >= 0 && !pondering_;
         deadline_ = now + std::chrono::milliseconds(std::max<int64_t>(stopAfterMs_, 0));
         searchStart_ = clockStart_ = now;
-        engine_->beginSearch(request);
     }
     worker_ = std::thread(&UciSession::searchWorker, this);
     if (plan.stopAfterMs >= 0) watch_ = std::thread(&UciSession::watchWorker, this);

@@ -24,13 +24,22 @@ namespace {
 
 Engine* engine = nullptr;
 
-// Held by VarnekAnalyse for the whole search; the controller is replaced only under it.
+// Held by VarnekAnalyse for the whole search; the engine is replaced only under it.
 std::mutex searchMutex;
-// Held while the engine is replaced, and by the calls that reach it from other threads during a
-// search (stop, pondering off), so that they never see it half replaced.
+// Held while the engine pointer changes, and by the calls that reach the engine from other threads
+// during a search (stop, pondering off), so that they never see an engine being ended.
 std::mutex controllerMutex;
 // The thread inside VarnekAnalyse, or none.
 std::atomic<std::thread::id> searchingThread{};
+
+// Takes the engine out of the calls from other threads; the caller, holding searchMutex, then
+// ends it with no search running and no lock held that a search's callbacks could want.
+Engine* takeEngine() {
+    std::lock_guard<std::mutex> lock(controllerMutex);
+    Engine* taken = engine;
+    engine = nullptr;
+    return taken;
+}
 
 int64_t milliseconds(int32_t seconds) { return int64_t{seconds} * 1000; }
 
@@ -80,9 +89,7 @@ VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* ca
     if (calledFromTheSearch()) return 0;
     stopAndHoldSearch();
     std::lock_guard<std::mutex> hold(searchMutex, std::adopt_lock);
-    std::lock_guard<std::mutex> lock(controllerMutex);
-    delete engine;
-    engine = nullptr;
+    delete takeEngine();
     varnek::EngineSettings settings;
     settings.hashKilobytes = hashKilobytes;
     settings.folder = folder ? folder : "";
@@ -90,17 +97,19 @@ VARNEK_EXPORT int32_t VarnekInit(int32_t hashKilobytes, const CallbackRecord* ca
     settings.tablebasePieces = tablebasePieces;
     settings.processors = processors;
     settings.callbacks = copyCallbacks(callbacks);
-    engine = new Engine(settings);
-    return engine->hashKilobytes();
+    Engine* fresh = new Engine(settings);
+    {
+        std::lock_guard<std::mutex> lock(controllerMutex);
+        engine = fresh;
+    }
+    return fresh->hashKilobytes();
 }
 
 VARNEK_EXPORT void VarnekQuit() {
     if (calledFromTheSearch()) return;
     stopAndHoldSearch();
     std::lock_guard<std::mutex> hold(searchMutex, std::adopt_lock);
-    std::lock_guard<std::mutex> lock(controllerMutex);
-    delete engine;
-    engine = nullptr;
+    delete takeEngine();
 }
 
 VARNEK_EXPORT void VarnekSetPosition(const char* position) {
