@@ -31,7 +31,8 @@ bool readSeconds(const char* text, double& value) {
 const char* const HOST_USAGE =
     "usage: varnek_host [--fen FEN] [--moves \"e2e4 e7e5 ...\"]\n"
     "                   [--depth D | --blitz SECONDS INC | --moves-to-go N --seconds S | --infinite]\n"
-    "                   [--for SECONDS] [--lines N] [--ponder] [--hash MB] [--option NAME=VALUE] [--verbose]\n";
+    "                   [--for SECONDS] [--lines N] [--ponder] [--hash MB] [--threads N]\n"
+    "                   [--option NAME=VALUE] [--verbose]\n";
 
 double HostArguments::stopAfter() const {
     if (forSeconds >= 0) return forSeconds;
@@ -81,6 +82,11 @@ std::optional<HostArguments> parseHostArguments(int argc, char** argv, std::stri
             a.ponder = true;
         } else if (word == "--hash") {
             if (!readInt(value(), 1, 1 << 20, a.hashMegabytes)) return bad("--hash needs a number of megabytes");
+            ++i;
+        } else if (word == "--threads") {
+            int threads = 1;
+            if (!readInt(value(), 1, 256, threads)) return bad("--threads needs a number of 1 to 256");
+            a.options.emplace_back("Threads", std::to_string(threads));
             ++i;
         } else if (word == "--option") {
             const char* text = value();

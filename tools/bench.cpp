@@ -1,7 +1,9 @@
-// varnek_bench [DEPTH]: searches a fixed list of positions to a fixed depth with a fixed hash
-// size, through the engine's exported functions, and prints the nodes and best move of each,
-// then the totals. The total node count is the engine's behaviour signature: only a change of
-// search or evaluation behaviour moves it. Bad arguments: a message on stderr and exit code 2.
+// varnek_bench [DEPTH] [--threads N]: searches a fixed list of positions to a fixed depth with
+// a fixed hash size, through the engine's exported functions, and prints the nodes, time and
+// best move of each, then the totals. With one thread the total node count is the engine's
+// behaviour signature: only a change of search or evaluation behaviour moves it. With more, the
+// nodes of all threads are counted and vary from run to run; the times give the time to depth.
+// Bad arguments: a message on stderr and exit code 2.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@ constexpr int BAD_ARGUMENTS = 2;
 constexpr int DEFAULT_DEPTH = 8;
 constexpr int MAX_DEPTH = 60;
 constexpr int HASH_KILOBYTES = 16 * 1024;
+constexpr int MAX_THREADS = 256;
 
 // Openings, middlegames, endgames and tactics, each searched from empty tables.
 constexpr const char* POSITIONS[] = {
@@ -68,23 +71,43 @@ void onMainline(const char* line, int32_t) {
 
 int refuse(const std::string& message) {
     std::fprintf(stderr, "varnek_bench: %s\n", message.c_str());
-    std::fprintf(stderr, "usage: varnek_bench [DEPTH]   (DEPTH 1..%d, default %d)\n", MAX_DEPTH, DEFAULT_DEPTH);
+    std::fprintf(stderr, "usage: varnek_bench [DEPTH] [--threads N]   (DEPTH 1..%d, default %d; N 1..%d, default 1)\n",
+                 MAX_DEPTH, DEFAULT_DEPTH, MAX_THREADS);
     return BAD_ARGUMENTS;
+}
+
+bool readThreads(const char* text, int& threads) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 3 || std::strspn(text, "0123456789") != length) return false;
+    threads = std::atoi(text);
+    return threads >= 1 && threads <= MAX_THREADS;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int depth = DEFAULT_DEPTH;
-    if (argc > 2) return refuse("too many arguments");
-    if (argc == 2 && !varnek::readDepthArgument(argv[1], MAX_DEPTH, depth))
-        return refuse(std::string("bad depth \"") + argv[1] + "\"");
+    int threads = 1;
+    bool depthSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--threads") {
+            if (i + 1 >= argc || !readThreads(argv[i + 1], threads)) return refuse("--threads needs a number of 1 to 256");
+            ++i;
+        } else if (!depthSeen && varnek::readDepthArgument(argv[i], MAX_DEPTH, depth)) {
+            depthSeen = true;
+        } else {
+            return refuse(depthSeen ? "too many arguments" : "bad depth \"" + word + "\"");
+        }
+    }
 
     CallbackRecord callbacks{};
     callbacks.size = sizeof callbacks;
     callbacks.ShowNodes = onNodes;
     callbacks.ShowMainline = onMainline;
     VarnekInit(HASH_KILOBYTES, &callbacks, "", 0, 0, 1);
+    const std::string threadText = std::to_string(threads);
+    if (threads > 1) VarnekSetParam("Threads", threadText.c_str());
 
     int64_t totalNodes = 0;
     double totalSeconds = 0;
@@ -96,15 +119,16 @@ int main(int argc, char** argv) {
         VarnekSetDepth(depth);
         const auto start = std::chrono::steady_clock::now();
         VarnekAnalyse(0, 1);
-        totalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        totalSeconds += seconds;
         totalNodes += current.nodes;
-        std::printf("Position %2d: %10lld nodes  bestmove %-6s %s\n", ++index, static_cast<long long>(current.nodes),
-                    current.bestMove.c_str(), fen);
+        std::printf("Position %2d: %10lld nodes %8.3f s  bestmove %-6s %s\n", ++index,
+                    static_cast<long long>(current.nodes), seconds, current.bestMove.c_str(), fen);
         std::fflush(stdout);
     }
     VarnekQuit();
 
-    std::printf("\nDepth: %d\nNodes searched: %lld\n", depth, static_cast<long long>(totalNodes));
+    std::printf("\nDepth: %d\nThreads: %d\nNodes searched: %lld\n", depth, threads, static_cast<long long>(totalNodes));
     std::printf("Time (s): %.2f\n", totalSeconds);
     std::printf("Nodes/second: %lld\n", static_cast<long long>(totalSeconds > 0 ? totalNodes / totalSeconds : 0));
     return 0;

@@ -1,5 +1,8 @@
 #include "engine/interface/engine.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/board/position_check.h"
 #include "engine/interface/engine_controller.h"
 #include "engine/interface/global_tables.h"
@@ -9,7 +12,16 @@ namespace varnek {
 
 namespace {
 
-const char* const optionList[] = {KING_SAFETY_OPTION, ""};
+const char* const optionList[] = {KING_SAFETY_OPTION, THREADS_OPTION, ""};
+
+// A thread count as the option's text gives it: decimal digits only, 1 to MAX_SEARCH_THREADS.
+bool readThreadCount(const char* text, int& threads) {
+    if (!text || !*text || std::strlen(text) > 3 || std::strspn(text, "0123456789") != std::strlen(text)) return false;
+    const int value = std::atoi(text);
+    if (value < 1 || value > MAX_SEARCH_THREADS) return false;
+    threads = value;
+    return true;
+}
 
 }  // namespace
 
@@ -50,10 +62,25 @@ void Engine::setPosition(const char* fen) { controller_->setPosition(fen); }
 void Engine::setStartPosition() { controller_->setStartPosition(); }
 void Engine::enterMove(const char* move) { controller_->enterMove(move); }
 
-// The engine's options are read by no search yet: the value goes to the log.
+// Every option's value goes to the log. Threads sets the search threads; the evaluation reads
+// no option.
 void Engine::setOption(const char* name, const char* value) {
     controller_->logFile.printf("SetParam(Name=%s, Value=%s)\n", name ? name : "", value ? value : "");
+    if (!name || std::strcmp(name, "Threads") != 0) return;
+    int threads = 1;
+    if (!readThreadCount(value, threads)) {
+        controller_->logFile.printf("Threads: value refused (1 to %d)\n", MAX_SEARCH_THREADS);
+        return;
+    }
+    setThreads(threads);
 }
+
+void Engine::setThreads(int threads) {
+    std::lock_guard<std::mutex> wait(searchMutex_);
+    controller_->SetThreads(threads);
+}
+
+int Engine::threads() const { return controller_->Threads(); }
 
 void Engine::clearHash() { controller_->ClearHashTables(); }
 void Engine::setClock(const GameClock& clock) { controller_->SetClock(clock); }

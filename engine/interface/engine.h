@@ -78,7 +78,12 @@ public:
     void setPosition(const char* fen);
     void setStartPosition();
     void enterMove(const char* move);
+    // The option lines' options by name and value text; a bad value is refused in the log.
     void setOption(const char* name, const char* value);
+    // Threads of the next searches (1 to 256): the main search and helpers beside it. Waits
+    // for a running search to end.
+    void setThreads(int threads);
+    int threads() const;
     void clearHash();
     // The clock of the next search, and the moves and time the engine has used in this game.
     void setClock(const GameClock& clock);

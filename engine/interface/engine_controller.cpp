@@ -9,12 +9,14 @@ EngineController::EngineController(const char* folder, bool logOn) {
     evaluator = std::make_unique<Evaluator>(board.get());
     table = std::make_unique<TranspositionTable>();
     searcher = std::make_unique<Searcher>();
+    helpers = std::make_unique<SearchThreads>();
     if (logOn && logFile.open(folder)) logFile.printf("Welcome to %s by %s\n", VERSION_TEXT, AUTHOR_TEXT);
 }
 
 // The search parts go before the board they point into; the interface board, the base part,
 // goes last.
 EngineController::~EngineController() {
+    helpers.reset();
     searcher.reset();
     table.reset();
     evaluator.reset();

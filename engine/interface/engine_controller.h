@@ -15,12 +15,14 @@
 #include "engine/interface/search_limits.h"
 #include "engine/interface/search_observer.h"
 #include "engine/interface/varnek_api.h"
+#include "engine/search/search_threads.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
 #include "engine/time/time_control.h"
 
 namespace varnek {
 
+inline constexpr size_t CACHE_LINE = 64;
 inline constexpr int KEY_HISTORY_SLOTS = 162;
 // The search appends one key per ply on its path (at most the board's stack depth); the game's
 // own run of reversible moves keeps the rest, oldest keys dropped first.
@@ -30,6 +32,7 @@ inline constexpr int MAX_GAME_KEYS = KEY_HISTORY_SLOTS - SEARCH_PATH_KEYS;
 inline constexpr const char* VERSION_TEXT = "Merovant 1.6.2";
 inline constexpr const char* AUTHOR_TEXT = "Ilse Varnek + Tomas Brenner";
 inline constexpr const char* KING_SAFETY_OPTION = "option name King Safety type spin min 50 max 150 default 100";
+inline constexpr const char* THREADS_OPTION = "option name Threads type spin min 1 max 256 default 1";
 
 class EngineController : public PositionBoard {
 public:
@@ -53,6 +56,17 @@ public:
     int32_t SetupHashTables();
     // Empties every table and forgets the time-control memory; the sizes stay.
     void ClearHashTables();
+
+    // ---- Search threads (search_threads_setup.cpp) ----
+    // Threads of the next searches, 1 to MAX_SEARCH_THREADS (1: the main search alone); between
+    // searches. Helpers get evaluation caches as large as the main search's while they fit.
+    void SetThreads(int threads);
+    void AllocateHelperCaches();
+    int Threads() const { return helpers->count() + 1; }
+    // The main search starts its helpers before it iterates and stops them when it ends.
+    void StartHelpers();
+    void StopHelpers() { helpers->stop(); }
+    uint32_t HelperNodes() const { return helpers->nodes(); }
 
     // ---- One search (analyse.cpp) ----
     // The whole search on the caller's thread, as the host asks for it.
@@ -87,17 +101,20 @@ public:
     void showText(const char* text) const { observer->showText(text); }
 
     // Flags read afresh at every poll of the search; written from the caller's other thread.
-    std::atomic<uint8_t> stopRequested{0};
+    // Every search thread reads stopRequested after each child search, so the flags keep a
+    // cache line of their own, away from what the main search writes at every node.
+    alignas(CACHE_LINE) std::atomic<uint8_t> stopRequested{0};
     std::atomic<int32_t> stopReason{0};  // 0 none, 1 stop request, 2 time or end of pondering
     std::atomic<uint8_t> timeUpWhilePondering{0};
     std::atomic<uint8_t> pondering{0};
-    uint8_t softStopAllowed = 0;  // the soft limits may end the search; the search sets it
+    alignas(CACHE_LINE) uint8_t softStopAllowed = 0;  // the soft limits may end the search; the search sets it
     int16_t keyHistoryCount = 0;
     uint64_t keyHistory[KEY_HISTORY_SLOTS] = {};
     std::unique_ptr<CVBoard> board;
     std::unique_ptr<Evaluator> evaluator;
     std::unique_ptr<TranspositionTable> table;
     std::unique_ptr<Searcher> searcher;
+    std::unique_ptr<SearchThreads> helpers;
     EngineLog logFile;
     int32_t hashMegabytes = 0;
     // The caller's callbacks: the tablebase probe, and the reports unless another observer is

@@ -82,6 +82,7 @@ int32_t EngineController::SetupHashTables() {
 
     // 7. Every table created anew, which also empties it.
     evaluator->allocateCaches(plan.evalEntries, plan.otherEntries);
+    AllocateHelperCaches();
     table->allocate(plan.searchEntries);
     logShortTable("Searchhash", table->size, plan.searchEntries);
     logShortTable("Evalhash", evaluator->evalCache->count(), plan.evalEntries);
@@ -116,6 +117,7 @@ void EngineController::ClearHashTables() {
     board->clearTables();
     searcher->ClearTables();
     evaluator->clearCaches();
+    helpers->clearTables();
     timeControl.tablesEmpty = 1;
     timeControl.ForgetTimeControls();
     WriteLog("Hashtables cleared\n");

@@ -29,6 +29,18 @@ struct HashSplit {
     uint32_t otherEntries;  // for each of the pawn, king-pawn and material caches
 };
 
+// The evaluation caches of one helper thread: entries of the final-score cache, and of each of
+// the pawn, king-pawn and material caches.
+struct HelperCacheSizes {
+    uint32_t evalEntries;
+    uint32_t otherEntries;
+};
+
+// The main search's cache sizes for each of `helpers` helpers, halved together until all the
+// helpers' caches fit in half the physical memory less the hash (no cap when the memory is
+// unknown).
+HelperCacheSizes planHelperCaches(HelperCacheSizes main, int helpers, int32_t hashMegabytes, uint64_t physicalBytes);
+
 // The split of a budget in megabytes; a budget below one megabyte counts as one.
 HashSplit planHashSplit(int64_t megabytes);
 

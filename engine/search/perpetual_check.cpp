@@ -2,7 +2,6 @@
 // checker tries only the checks of that piece; the defender tries every evasion, but only while
 // it has few (a king with room to run escapes). Results are kept in the perpetual-check table
 // under the position reached, so check sequences that transpose are not searched again.
-#include "engine/interface/engine_controller.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
@@ -31,7 +30,7 @@ Score Searcher::CheckerSearch(int square, int n) {
     if (opponentKingAttacked()) return static_cast<Score>(MATE + 1 - ply);
     if (--timeCheckCountdown == 0) {
         timeCheckCountdown = TimeCheckInterval();
-        if (controller->TimeUpInSearch()) return 0;
+        if (TimeUpInSearch()) return 0;
     }
     if (n > 0 && MateInOne(b.sideToMove)) return static_cast<Score>(MATE - 1 - ply);
 
@@ -63,7 +62,7 @@ Score Searcher::CheckerSearch(int square, int n) {
         uint8_t storedSquare;
         if (!quiesceTable->probe(key, v, storedN, storedSquare) || storedN > n) {
             v = static_cast<Score>(-EvaderSearch(m.to, n + 1));
-            if (controller->stopRequested.load(std::memory_order_relaxed)) {
+            if (Stopped()) {
                 b.unmakeMove();
                 RemoveKey();
                 return 0;
@@ -94,7 +93,7 @@ Score Searcher::EvaderSearch(int square, int n) {
     if (opponentKingAttacked()) return static_cast<Score>(MATE + 1 - ply);
     if (--timeCheckCountdown == 0) {
         timeCheckCountdown = TimeCheckInterval();
-        if (controller->TimeUpInSearch()) return 0;
+        if (TimeUpInSearch()) return 0;
     }
     if (IsDraw() || ply > MAX_SEARCH_PLY - 1 || n > MAX_CHECKS_IN_A_ROW) return 0;
 
@@ -122,7 +121,7 @@ Score Searcher::EvaderSearch(int square, int n) {
         uint8_t storedSquare;
         if (!quiesceTable->probe(key, v, storedN, storedSquare) || storedSquare != square || storedN > n) {
             v = static_cast<Score>(-CheckerSearch(square, n + 1));
-            if (controller->stopRequested.load(std::memory_order_relaxed)) {
+            if (Stopped()) {
                 b.unmakeMove();
                 RemoveKey();
                 return 0;

@@ -1,7 +1,6 @@
 // The root search of one line: the first move with the aspiration window, the others against
 // the best score with a null window, re-searches that widen the window, and the root list kept
 // in order by moving a new best move to the front and an unconfirmed one to second place.
-#include "engine/interface/engine_controller.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
@@ -26,9 +25,8 @@ void moveRootEntry(Move* moves, int16_t* scores, int from, int to, Move m, int s
 
 Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
     CVBoard& b = *board;
-    EngineController& ctl = *controller;
     const int D = rootChildDepth(d);
-    auto stopped = [&] { return ctl.stopRequested.load(std::memory_order_relaxed) != 0; };
+    auto stopped = [&] { return Stopped(); };
     auto nodesBetween = [&](uint32_t low, uint32_t high) { return b.nodeCount > low && b.nodeCount <= high; };
     aliveMoves = 0;
     int best = 0;
@@ -48,19 +46,19 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
                 stableIterations = 0;
                 v = ResearchRootMove(alpha, beta, v, d, m, line);
                 if (stopped()) break;
-                controller->softStopAllowed = 0;
-                ctl.timeUpWhilePondering.store(0, std::memory_order_relaxed);
+                AllowSoftStop(false);
+                ClearTimeUpWhilePondering();
                 if (v + 60 < alpha) {
-                    if (nodesBetween(60000, 500000)) ctl.AdjustTimeLimits(180, -3);
-                    if (b.nodeCount > 500000) ctl.AdjustTimeLimits(260, -4);
+                    if (nodesBetween(60000, 500000)) AdjustTimeLimits(180, -3);
+                    if (b.nodeCount > 500000) AdjustTimeLimits(260, -4);
                 } else {
-                    if (nodesBetween(60000, 500000)) ctl.AdjustTimeLimits(120, -1);
-                    if (b.nodeCount > 500000) ctl.AdjustTimeLimits(150, -2);
+                    if (nodesBetween(60000, 500000)) AdjustTimeLimits(120, -1);
+                    if (b.nodeCount > 500000) AdjustTimeLimits(150, -2);
                 }
             } else if (v >= beta) {
                 v = ResearchRootMove(alpha, beta, v, d, m, line);
                 if (stopped()) break;
-                if (b.nodeCount > 60000) ctl.AdjustTimeLimits(130, 1);
+                if (b.nodeCount > 60000) AdjustTimeLimits(130, 1);
             }
             pvTable->storePv(0, m);
             pvTable->savePv();
@@ -68,7 +66,7 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
             ReportNewPv(pvTable->pvLine(), v, 0);
             rootScores[line] = static_cast<int16_t>(v);
             if (v > -MATE_BOUND) ++aliveMoves;
-            if (ctl.TimeUpAtRoot()) break;
+            if (TimeUpAtRoot()) break;
             firstMoveNodes = b.nodeCount - lineStartNodes;
             best = v;
         } else {
@@ -80,7 +78,7 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
             b.unmakeMove();
             if (stopped()) break;
             if (v > best) {
-                ctl.timeUpWhilePondering.store(0, std::memory_order_relaxed);
+                ClearTimeUpWhilePondering();
                 stableIterations = 0;
                 v = ResearchRootMove(a, best + 1, v, d, m, line);
                 if (stopped()) break;
@@ -90,8 +88,8 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
                     ShowNodes();
                     ReportNewPv(pvTable->pvLine(), rootScores[line], 0);
                     promote = true;
-                    if (nodesBetween(60000, 500000)) ctl.AdjustTimeLimits(135, -1);
-                    if (b.nodeCount > 500000) ctl.AdjustTimeLimits(170, -2);
+                    if (nodesBetween(60000, 500000)) AdjustTimeLimits(135, -1);
+                    if (b.nodeCount > 500000) AdjustTimeLimits(170, -2);
                 } else {
                     best = v;
                 }
@@ -110,7 +108,7 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
             ShowNodes();
             ReportNewPv(pvTable->pvLine(), best, 0);
         }
-        if (ctl.TimeUpAtRoot()) break;
+        if (TimeUpAtRoot()) break;
     }
     score = rootScores[line];
     return rootMoves[line];
@@ -120,7 +118,6 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
 // score fell out, until it lands inside, or three times on one side.
 int Searcher::ResearchRootMove(int alpha, int beta, int v, int d, Move m, int line) {
     constexpr int MARGINS[2] = {100, 400};
-    EngineController& ctl = *controller;
     int failHighs = 0, failLows = 0;
     int lastBeta = -MATE, lastAlpha = MATE - 1;
     for (;;) {
@@ -152,7 +149,7 @@ int Searcher::ResearchRootMove(int alpha, int beta, int v, int d, Move m, int li
         board->makeMove(m);
         v = -Search(rootChildDepth(d), -beta, -alpha, 1);
         board->unmakeMove();
-        if (ctl.stopRequested.load(std::memory_order_relaxed)) return v;
+        if (Stopped()) return v;
         if ((alpha < v && v < beta) || failHighs >= 3 || failLows >= 3) return v;
     }
 }

@@ -3,7 +3,6 @@
 // mate threats, pruning near the horizon and a reduction of quiet moves at middle depths.
 #include <bit>
 
-#include "engine/interface/engine_controller.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
 
@@ -22,10 +21,9 @@ inline bool isQuietMove(Move m) { return (m.flags & SPECIAL_FLAGS) == 0; }
 
 Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     CVBoard& b = *board;
-    EngineController& ctl = *controller;
     MoveList& list = *b.list;
     const int ply = b.ply;
-    auto stopped = [&] { return ctl.stopRequested.load(std::memory_order_relaxed) != 0; };
+    auto stopped = [&] { return Stopped(); };
 
     // 1. The node's line starts empty; its table slot starts loading.
     table->prefetch(b.state->hashKey);
@@ -192,7 +190,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     // 12. The clock, every so many nodes.
     if (--timeCheckCountdown == 0) {
         timeCheckCountdown = TimeCheckInterval();
-        if (ctl.TimeUpInSearch()) {
+        if (TimeUpInSearch()) {
             RemoveKey();
             return 0;
         }

@@ -1,6 +1,6 @@
 // Tests and bookkeeping shared by the main, quiescence and perpetual-check searches: an illegal
 // last move, draws by repetition and the fifty-move rule, pieces left en prise, the evaluation
-// from the side to move's view, and the search path's keys in the controller's key history.
+// from the side to move's view, and the search path's keys on top of the game's.
 #include <algorithm>
 
 #include "engine/eval/evaluator.h"
@@ -13,9 +13,17 @@ namespace varnek {
 // the check: near a node budget the checks come at a fraction of what is left of it.
 uint16_t Searcher::TimeCheckInterval() const {
     const uint32_t limit = controller->limits.nodes;
-    const uint32_t done = board->nodeCount;
-    if (limit == 0 || done >= limit) return TIME_CHECK_INTERVAL;
-    const uint32_t interval = (limit - done) / NODE_LIMIT_CHECK_DIVISOR;
+    if (limit == 0) return TIME_CHECK_INTERVAL;
+    // Every thread spends the budget: the checks come that much sooner, and a helper publishes
+    // its count for the main search's checks often enough that the sum lags by little.
+    const uint32_t threads = static_cast<uint32_t>(controller->Threads());
+    if (isHelper())
+        return static_cast<uint16_t>(std::clamp<uint32_t>(limit / (HELPER_NODES_DIVISOR * threads), 1, TIME_CHECK_INTERVAL));
+    const uint32_t done = NodesOfAllThreads();
+    if (done >= limit) return TIME_CHECK_INTERVAL;
+    // With helpers the main search looks more often still: its thread may wait for a processor
+    // while theirs run.
+    const uint32_t interval = (limit - done) / (NODE_LIMIT_CHECK_DIVISOR * threads * threads);
     return static_cast<uint16_t>(std::clamp<uint32_t>(interval, 1, TIME_CHECK_INTERVAL));
 }
 
@@ -28,8 +36,8 @@ bool Searcher::opponentKingAttacked() const {
 // the last irreversible move can repeat. The node's own key is not yet in the history.
 bool Searcher::IsRepetition(uint64_t key, int n) const {
     if (n <= 3) return false;
-    const uint64_t* keys = controller->keyHistory;
-    const int count = controller->keyHistoryCount;
+    const uint64_t* keys = pathKeys;
+    const int count = *pathKeyCount;
     const int oldest = count - n < 0 ? 0 : count - n;
     for (int i = count - 2; i >= oldest; i -= 2)
         if (keys[i] == key) return true;
@@ -59,8 +67,8 @@ bool Searcher::PieceEnPrise(int margin) const {
 
 Score Searcher::EvaluateForSideToMove(int alpha, int beta) { return evaluateForSideToMove(*evaluator, alpha, beta); }
 
-void Searcher::AppendKey() { controller->keyHistory[controller->keyHistoryCount++] = board->state->hashKey; }
+void Searcher::AppendKey() { pathKeys[(*pathKeyCount)++] = board->state->hashKey; }
 
-void Searcher::RemoveKey() { --controller->keyHistoryCount; }
+void Searcher::RemoveKey() { --*pathKeyCount; }
 
 }  // namespace varnek

@@ -1,7 +1,6 @@
 // Helpers of the main search's node: the futility test of a move, the internal search that
 // finds a move to try first when the table has none, and the perpetual-check rescue of a
 // losing horizon score.
-#include "engine/interface/engine_controller.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
@@ -38,7 +37,7 @@ Move Searcher::FindHashMove(int depth, int beta, int allowNull) {
         b.makeMove(m);
         const int v = -Search(depth / 2 + 64, -beta, -a, allowNull);
         b.unmakeMove();
-        if (controller->stopRequested.load(std::memory_order_relaxed)) break;
+        if (Stopped()) break;
         if (v > best) {
             result = m;
             if (v >= beta) break;

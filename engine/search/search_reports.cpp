@@ -22,17 +22,24 @@ int reportedScore(int score) {
 
 }  // namespace
 
-void Searcher::ShowDepth(int depth, int selective) const { controller->observer->showDepth(depth, selective); }
+// Only the main search reports; a helper's calls end here.
+void Searcher::ShowDepth(int depth, int selective) const {
+    if (!isHelper()) controller->observer->showDepth(depth, selective);
+}
 
 void Searcher::ShowMove(Move m, int number, int count) const {
+    if (isHelper()) return;
     char text[MOVE_TEXT_SIZE];
     writeMoveText(m, text);
     controller->observer->showMove(text, number, count);
 }
 
-void Searcher::ShowNodes() const { controller->observer->showNodes(board->nodeCount); }
+void Searcher::ShowNodes() const {
+    if (!isHelper()) controller->observer->showNodes(NodesOfAllThreads());
+}
 
 void Searcher::ReportNewPv(const Move* line, int score, int kind) {
+    if (isHelper()) return;
     char text[LINE_TEXT_LIMIT + 2 * MOVE_TEXT_SIZE];
     int length = 0;
     if (kind == 0) {

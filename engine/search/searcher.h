@@ -2,8 +2,14 @@
 // perpetual-check searches. It owns the principal-variation table and the perpetual-check
 // table; the board, evaluator, transposition table and controller it works with are handed to
 // every Think.
+//
+// One Searcher runs on one thread. The main search reports, watches the clock and answers the
+// move; helper searchers (helper_search.cpp) search the same root on threads of their own, each
+// with its own board, evaluator and key history, and meet the main search only in the shared
+// transposition table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -25,8 +31,10 @@ inline constexpr int ONE_PLY = 128;                 // search depths count 1/128
 inline constexpr int MAX_SEARCH_PLY = 58;           // no node deepens from here: the ply records end at 60
 inline constexpr uint16_t TIME_CHECK_INTERVAL = 5000;  // nodes between two looks at the clock
 inline constexpr uint32_t NODE_LIMIT_CHECK_DIVISOR = 4;  // near a node budget: looks at a quarter of what is left
+inline constexpr uint32_t HELPER_NODES_DIVISOR = 64;     // under a node budget a helper publishes at 1/64 of it
 inline constexpr uint16_t DEEP_NODE_INTERVAL = 255;    // nodes between two deep-node samples
 inline constexpr uint32_t DEEP_NODES_START = 200;
+inline constexpr int MAX_SEARCH_THREADS = 256;
 
 class Searcher {
 public:
@@ -38,6 +46,10 @@ public:
 
     // Part of clearing the hash tables: forgets every perpetual-check result.
     void ClearTables();
+
+    // The objects of the main search: the controller's stop request, the controller's key
+    // history for the search path.
+    void Attach(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt);
 
     // ---- Think driver (think.cpp, root_search.cpp, search_reports.cpp) ----
     // Searches the board's position; the board is back in it on return. Answers the best move
@@ -57,6 +69,36 @@ public:
     void ShowDepth(int depth, int selective) const;
     void ShowMove(Move m, int number, int count) const;
     void ShowNodes() const;
+
+    // ---- Search threads (helper_search.cpp) ----
+    // A helper's search beside the main search: the same root list and iterative deepening, on
+    // its own board, evaluator and copy of the game's keys, with the shared table. It reports
+    // nothing, leaves the clock and the tablebases to the main search, skips some iterations
+    // to search ahead of it, and ends with the main search's stop request or once `stopFlag` is
+    // raised. `nodes` follows its node count.
+    void Help(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, int index,
+              std::atomic<uint8_t>* stopFlag, const uint64_t* gameKeys, int gameKeyCount,
+              std::atomic<uint32_t>* nodes);
+    bool isHelper() const { return helperIndex != 0; }
+    // The search ends: polled after every child search. Helpers end with the main search's
+    // stop request too, so that they spend no budget while the main search winds up.
+    bool Stopped() const {
+        return stop->load(std::memory_order_relaxed) != 0 ||
+               (helpersEnd && helpersEnd->load(std::memory_order_relaxed) != 0);
+    }
+    // The clock's checks and limits for the main search; a helper only looks at its stop flag
+    // (and publishes its node count).
+    bool TimeUpInSearch();
+    bool TimeUpAtRoot();
+    bool TimeUpBeforeIteration();
+    void DecreaseTimeLimits(int percent);
+    void AdjustTimeLimits(int percent, int trend);
+    void AllowSoftStop(bool allowed);
+    void ClearTimeUpWhilePondering();
+    // A helper leaves out the iterations of its phase, so that helpers spread over depths.
+    bool SkipsIteration(int depth) const;
+    // Nodes of this search and of its helpers.
+    uint32_t NodesOfAllThreads() const;
 
     // ---- Main search (search.cpp, node_extension.cpp, search_pruning.cpp, tablebase_probe.cpp) ----
     Score Search(int depth, int alpha, int beta, int allowNull);
@@ -120,6 +162,24 @@ public:
     // The answer of the last Think, for callers that want it besides the reports.
     Move resultMove = NO_MOVE;
     Score resultScore = 0;
+
+    // 0 for the main search, 1 and up for helpers.
+    int helperIndex = 0;
+    // Raised when the search must end: the controller's stop request, and for a helper also the
+    // flag raised when the main search has ended (null for the main search).
+    const std::atomic<uint8_t>* stop = nullptr;
+    std::atomic<uint8_t>* helpersEnd = nullptr;
+    // The game's keys since the last irreversible move with the search path's on top: the
+    // controller's key history for the main search, the helper's own copy for a helper.
+    uint64_t* pathKeys = nullptr;
+    int16_t* pathKeyCount = nullptr;
+    // A helper's node count as the main search may read it (null for the main search).
+    std::atomic<uint32_t>* publishedNodes = nullptr;
+
+private:
+    // A helper's own key history.
+    std::unique_ptr<uint64_t[]> ownKeys_;
+    int16_t ownKeyCount_ = 0;
 };
 
 }  // namespace varnek

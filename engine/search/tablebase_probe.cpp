@@ -44,7 +44,8 @@ bool Searcher::ProbeTablebaseAtNode(Score& score) {
     const CVBoard& b = *board;
     const int ply = b.ply;
     const int men = b.state->pieceCount[WHITE] + b.state->pieceCount[BLACK];
-    if (men > controller->tablebasePieces || iterDepth < 4) return false;
+    // The tablebase callback serves the main search's thread only.
+    if (isHelper() || men > controller->tablebasePieces || iterDepth < 4) return false;
     if (!(men < 5 || ply <= iterDepth || ply <= 9)) return false;
     if (ply >= 4) {
         const Move last = b.moveLists[ply - 1].movePlayed;

@@ -70,10 +70,7 @@ Move Searcher::Think(EngineController* ctl, CVBoard* b, Evaluator* ev, Transposi
 
 Move Searcher::ThinkOnce(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score) {
     // 1. The objects this search works with.
-    controller = ctl;
-    board = b;
-    evaluator = ev;
-    table = tt;
+    Attach(ctl, b, ev, tt);
 
     // 2. An illegal position (the side to move could take the king) gets no search and no
     //    report; it is answered before any move is made, since no move may take a king.
@@ -101,13 +98,17 @@ Move Searcher::ThinkOnce(EngineController* ctl, CVBoard* b, Evaluator* ev, Trans
         return rootMoves[0];
     }
 
-    // 5. Otherwise the last main line of iterative deepening is the answer.
-    return IterativeDeepening(score);
+    // 5. Otherwise the last main line of iterative deepening is the answer. Helper threads, if
+    //    any, search beside it until it ends.
+    controller->StartHelpers();
+    const Move best = IterativeDeepening(score);
+    controller->StopHelpers();
+    return best;
 }
 
 void Searcher::BuildRootMoves() {
     board->nodeCount = 0;
-    table->nextAge();
+    if (!isHelper()) table->nextAge();
     board->ageHistory();
     board->prepareMoves(false);
     rootCount = 0;
@@ -156,10 +157,11 @@ Move Searcher::IterativeDeepening(Score& score) {
     Move bestMove = rootMoves[0];
     score = rootScores[0];
     for (int depth = 1; depth <= MAX_ITERATION; ++depth) {
+        if (SkipsIteration(depth)) continue;
         for (int line = 0; line < wanted; ++line) {
             // 1. The line begins.
             lineStartNodes = board->nodeCount;
-            controller->softStopAllowed = depth > 3;
+            AllowSoftStop(depth > 3);
             iterDepth = static_cast<int16_t>(depth);
             ShowDepth(depth, selDepth);
 
@@ -187,7 +189,7 @@ Move Searcher::IterativeDeepening(Score& score) {
             const bool lastLine = line == wanted - 1;
             const int absS = std::abs(S);
             if (absS > MATE_BOUND && MATE - 1 - absS <= depth && depth > 4 && lastLine) return bestMove;
-            if (controller->TimeUpBeforeIteration()) return bestMove;
+            if (TimeUpBeforeIteration()) return bestMove;
             if (movesEscapingMate == 1 && lastLine && !controller->limits.restrictsRoot()) return bestMove;
         }
     }
@@ -202,7 +204,7 @@ void Searcher::AfterIteration(Move m) {
     const bool capture = (m.flags & CAPTURE) != 0;
     if (stableIterations > 1 && b.nodeCount > 50000 && firstMoveNodes > others / 2 && capture &&
         b.attacksBy(b.opponent)[m.to] == 0 && typeOf(b.pieceAt[m.to]) != PAWN) {
-        controller->DecreaseTimeLimits(80);
+        DecreaseTimeLimits(80);
         stableIterations = 0;
     }
     if (b.nodeCount <= 60000 || !capture) return;
@@ -218,7 +220,7 @@ void Searcher::AfterIteration(Move m) {
     };
     for (const RiskyCapture& r : risky) {
         if (m.piece == r.piece && m.captured() == r.victim && m.to == r.square) {
-            controller->AdjustTimeLimits(115, 0);
+            AdjustTimeLimits(115, 0);
             return;
         }
     }

@@ -8,20 +8,20 @@
 
 namespace varnek {
 
-TranspositionTable::~TranspositionTable() { freeTableEntries(entries); }
+TranspositionTable::~TranspositionTable() { freeTableEntries(slots); }
 
 uint32_t TranspositionTable::allocate(uint32_t n) {
     assert(std::has_single_bit(n));
-    freeTableEntries(entries);
+    freeTableEntries(slots);
     size = n;
-    entries = static_cast<Entry*>(allocateTableEntries(sizeof(Entry), size));
+    slots = static_cast<Slot*>(allocateTableEntries(sizeof(Slot), size));
     mask = size ? size - 1 : 0;
     clear();
     return size;
 }
 
 void TranspositionTable::clear() {
-    if (entries) std::fill_n(entries, size, EMPTY_TABLE_ENTRY);
+    if (slots) std::fill_n(slots, size, pack(EMPTY_TABLE_ENTRY));
     age = FIRST_AGE;
 }
 

@@ -5,8 +5,16 @@
 // entry remembers the search generation ("age") that wrote it: anything from an earlier search
 // gives way to a new store, while within one search deeper and exact results of other positions
 // are kept.
+//
+// Search threads share the table without locks. A slot is five 32-bit words, each read and
+// written with one relaxed atomic access, and its first word is the key's low half XOR the three
+// data words: a slot read while another thread rewrites it (one thread's move with another's
+// score) fails the key check and counts as a miss. A slot that really holds another position
+// under the same key can still hit, so a table move is checked before it is played.
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -66,8 +74,10 @@ public:
     bool probe(uint64_t key, Entry& out) const;
     // Starts loading the slot of key into the cache ahead of its probe.
     void prefetch(uint64_t key) const {
-        if (entries) __builtin_prefetch(&entries[static_cast<uint32_t>(key >> 32) & mask]);
+        if (slots) __builtin_prefetch(&slots[static_cast<uint32_t>(key >> 32) & mask]);
     }
+    // The entry in slot `index` as stored (for tests and tools).
+    Entry slotAt(uint32_t index) const { return unpack(slots[index]); }
     // Writes e into its slot unless the slot holds a more valuable result of this search; e
     // takes the table's age when it is written.
     void store(Entry& e);
@@ -77,13 +87,26 @@ public:
     // The score of an EXACT entry seen from a node at `ply` (bounds are read as stored).
     static Score exactScoreAtPly(int storedScore, int ply);
 
-    Entry* entries = nullptr;
     uint32_t size = 0;
     uint32_t mask = 0;
     uint8_t age = FIRST_AGE;
 
 private:
+    // An entry as the table keeps it: check = keyLow ^ move ^ scoreDepth ^ flagsAge.
+    struct Slot {
+        uint32_t check;
+        uint32_t keyHigh;
+        uint32_t move;        // Move::word()
+        uint32_t scoreDepth;  // score in the low half, depth in the high half
+        uint32_t flagsAge;    // flags in bits 0-7, age in bits 8-15
+    };
+    static Slot pack(const Entry& e);
+    static Entry unpack(const Slot& s);
+    static Slot load(const Slot& slot);
+    static void save(Slot& slot, const Slot& s);
     static bool keepsSlot(const Entry& slot, const Entry& e, uint8_t currentAge);
+
+    Slot* slots = nullptr;
 };
 
 using TableEntry = TranspositionTable::Entry;
@@ -96,14 +119,55 @@ static_assert(offsetof(TableEntry, score) == 12);
 static_assert(offsetof(TableEntry, depth) == 14);
 static_assert(offsetof(TableEntry, flags) == 16);
 static_assert(offsetof(TableEntry, age) == 17);
+static_assert(std::atomic_ref<uint32_t>::is_always_lock_free);
 
 inline constexpr TableEntry EMPTY_TABLE_ENTRY{0, 0, EMPTY_MOVE, 0, 0, EMPTY_SLOT_BOUND, 0};
 
+inline TranspositionTable::Slot TranspositionTable::pack(const Entry& e) {
+    Slot s;
+    s.keyHigh = e.keyHigh;
+    s.move = e.move.word();
+    s.scoreDepth = static_cast<uint16_t>(e.score) | static_cast<uint32_t>(static_cast<uint16_t>(e.depth)) << 16;
+    s.flagsAge = e.flags | static_cast<uint32_t>(e.age) << 8;
+    s.check = e.keyLow ^ s.move ^ s.scoreDepth ^ s.flagsAge;
+    return s;
+}
+
+inline TableEntry TranspositionTable::unpack(const Slot& s) {
+    Entry e;
+    e.keyLow = s.check ^ s.move ^ s.scoreDepth ^ s.flagsAge;
+    e.keyHigh = s.keyHigh;
+    e.move = std::bit_cast<Move>(s.move);
+    e.score = static_cast<int16_t>(s.scoreDepth & 0xFFFF);
+    e.depth = static_cast<int16_t>(s.scoreDepth >> 16);
+    e.flags = static_cast<uint8_t>(s.flagsAge);
+    e.age = static_cast<uint8_t>(s.flagsAge >> 8);
+    return e;
+}
+
+inline TranspositionTable::Slot TranspositionTable::load(const Slot& slot) {
+    auto word = [](const uint32_t& w) {
+        return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(w)).load(std::memory_order_relaxed);
+    };
+    return {word(slot.check), word(slot.keyHigh), word(slot.move), word(slot.scoreDepth), word(slot.flagsAge)};
+}
+
+inline void TranspositionTable::save(Slot& slot, const Slot& s) {
+    auto word = [](uint32_t& w, uint32_t v) { std::atomic_ref<uint32_t>(w).store(v, std::memory_order_relaxed); };
+    word(slot.check, s.check);
+    word(slot.keyHigh, s.keyHigh);
+    word(slot.move, s.move);
+    word(slot.scoreDepth, s.scoreDepth);
+    word(slot.flagsAge, s.flagsAge);
+}
+
 inline bool TranspositionTable::probe(uint64_t key, Entry& out) const {
-    if (!entries) return false;
-    const auto low = static_cast<uint32_t>(key), high = static_cast<uint32_t>(key >> 32);
-    const Entry& slot = entries[high & mask];
-    if (slot.keyLow != low || slot.keyHigh != high || (slot.flags & BOUND_BITS) == EMPTY_SLOT_BOUND) return false;
+    if (!slots) return false;
+    const auto high = static_cast<uint32_t>(key >> 32);
+    const Entry slot = unpack(load(slots[high & mask]));
+    if (slot.keyLow != static_cast<uint32_t>(key) || slot.keyHigh != high ||
+        (slot.flags & BOUND_BITS) == EMPTY_SLOT_BOUND)
+        return false;
     out = slot;
     return true;
 }
@@ -119,11 +183,11 @@ inline bool TranspositionTable::keepsSlot(const Entry& slot, const Entry& e, uin
 }
 
 inline void TranspositionTable::store(Entry& e) {
-    if (!entries) return;
-    Entry& slot = entries[e.keyHigh & mask];
-    if (keepsSlot(slot, e, age)) return;
+    if (!slots) return;
+    Slot& slot = slots[e.keyHigh & mask];
+    if (keepsSlot(unpack(load(slot)), e, age)) return;
     e.age = age;
-    slot = e;
+    save(slot, pack(e));
 }
 
 inline void TranspositionTable::fill(Entry& e, int alpha, int beta, int score, int depth, int ply, uint8_t flags) {

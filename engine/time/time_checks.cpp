@@ -44,11 +44,12 @@ void stopByTime(EngineController& ctl) {
 
 bool stopped(const EngineController& ctl) { return ctl.stopRequested.load(RELAXED) != 0; }
 
-// A caller's node budget is spent, once the first line of the first iteration has ended: a
-// search stopped before that would have no main line to answer with. Stops the search.
+// A caller's node budget is spent by all search threads together, once the first line of the
+// first iteration has ended: a search stopped before that would have no main line to answer
+// with. Stops the search.
 bool nodeLimitReached(EngineController& ctl, int32_t iterationsDone) {
     const uint32_t limit = ctl.limits.nodes;
-    if (limit == 0 || iterationsDone < 1 || ctl.board->nodeCount < limit) return false;
+    if (limit == 0 || iterationsDone < 1 || ctl.board->nodeCount + ctl.HelperNodes() < limit) return false;
     stopByTime(ctl);
     return true;
 }

@@ -29,6 +29,8 @@ TEST(HostProgram, AWholeSearchInEveryClockMode) {
         {"--depth 3 --lines 3", "line 3: "},
         {"--ponder --for 0.4 --blitz 60 1", "ponder hit"},
         {"--depth 3 --option \"King Safety=120\" --verbose --hash 4", "text: "},
+        {"--depth 6 --threads 2", "depth 6/"},
+        {"--infinite --for 0.3 --threads 3 --lines 2", "line 2: "},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.arguments);
@@ -62,6 +64,8 @@ TEST(HostProgram, BadInputIsRefusedBeforeTheEngine) {
         {"--frobnicate", "--frobnicate"},
         {"--depth 3 --infinite", "one clock"},
         {"--moves-to-go 10", "--seconds"},
+        {"--threads 0", "--threads"},
+        {"--threads 257", "--threads"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.arguments);

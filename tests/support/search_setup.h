@@ -28,10 +28,7 @@ public:
         engine->setPosition(fen.c_str());
         EXPECT_EQ(engine->keyHistoryCount, 1) << "refused: " << fen;
         Searcher& s = searcher();
-        s.controller = engine.get();
-        s.board = engine->board.get();
-        s.evaluator = engine->evaluator.get();
-        s.table = engine->table.get();
+        s.Attach(engine.get(), engine->board.get(), engine->evaluator.get(), engine->table.get());
         s.iterDepth = 1;
         s.selDepth = 0;
         s.timeCheckCountdown = TIME_CHECK_INTERVAL;

@@ -25,6 +25,19 @@ PositionCommand fen(const std::string& text, std::vector<std::string> moves = {}
     return {false, text, std::move(moves)};
 }
 
+// The session's control paths (limits, stop, ponderhit, quit, several lines), each run with the
+// main search alone and with a helper thread beside it.
+class SessionControl : public SessionTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        send({"setoption name Threads value " + std::to_string(GetParam())});
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, SessionControl, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
 TEST_F(SessionTest, UciAnswersIdentityOptionsAndUciok) {
     send({"uci"});
     const std::vector<std::string> out = lines();
@@ -38,7 +51,8 @@ TEST_F(SessionTest, UciAnswersIdentityOptionsAndUciok) {
                                "option name MultiPV type spin default 1 min 1 max 128",
                                "option name Ponder type check default false",
                                "option name LogFile type check default false",
-                               "option name King Safety type spin default 100 min 50 max 150"})
+                               "option name King Safety type spin default 100 min 50 max 150",
+                               "option name Threads type spin default 1 min 1 max 256"})
         EXPECT_NE(std::find(options.begin(), options.end(), wanted), options.end()) << wanted;
 }
 
@@ -248,7 +262,7 @@ int64_t valueOf(const std::string& line, const std::string& key) {
     return at != words.end() && at + 1 != words.end() ? std::stoll(at[1]) : -1;
 }
 
-TEST_F(SessionTest, GoNodesAnswersNearTheBudgetAloneAndBesideAClock) {
+TEST_P(SessionControl, GoNodesAnswersNearTheBudgetAloneAndBesideAClock) {
     size_t searches = 0;
     for (const char* go : {"go nodes 30000", "go wtime 600000 btime 600000 nodes 30000"}) {
         const size_t from = mark();
@@ -258,14 +272,16 @@ TEST_F(SessionTest, GoNodesAnswersNearTheBudgetAloneAndBesideAClock) {
         for (const std::string& line : linesSince(from))
             if (startsWith(line, "info depth") && line.find(" pv ") != std::string::npos) nodes = valueOf(line, "nodes");
         EXPECT_GT(nodes, 0) << go;
-        EXPECT_LE(nodes, 30000 + 30000 / 20 + 1000) << go;
+        // With helpers the count that stops the search lags the threads a little.
+        const int64_t slack = GetParam() == 1 ? 30000 / 20 + 1000 : 30000 / 5 + 5000;
+        EXPECT_LE(nodes, 30000 + slack) << go;
         ASSERT_EQ(bestMoves().size(), ++searches) << go;
         expectSoundBestMove(bestMoves().back(), PositionCommand{true, "", {"d2d4"}});
         send({"ucinewgame"});
     }
 }
 
-TEST_F(SessionTest, GoMateAnswersWithTheMateOnceItIsFound) {
+TEST_P(SessionControl, GoMateAnswersWithTheMateOnceItIsFound) {
     // White mates in two: Nf6+ gxf6, Bxf7#. Without a limit the engine would search on.
     const std::string mateInTwo = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1";
     send({"position fen " + mateInTwo, "go mate 2"});
@@ -281,7 +297,7 @@ TEST_F(SessionTest, GoMateAnswersWithTheMateOnceItIsFound) {
     EXPECT_EQ(pvOf(last), (std::vector<std::string>{"d5f6", "g7f6", "c4f7"})) << last;
 }
 
-TEST_F(SessionTest, SearchMovesLimitTheRootAndIllegalOnesAreRefused) {
+TEST_P(SessionControl, SearchMovesLimitTheRootAndIllegalOnesAreRefused) {
     const PositionCommand game{true, "", {"e2e4"}};
     send({"position startpos moves e2e4", "go depth 5 searchmoves a7a6 h7h6 e2e4 e7e9 A7A6"});
     session_->waitForSearchEnd();
@@ -344,7 +360,7 @@ TEST_F(SessionTest, StopWithoutSearchDoesNothing) {
     EXPECT_EQ(out.back(), "readyok");
 }
 
-TEST_F(SessionTest, InfiniteSearchAnswersOnlyAfterStop) {
+TEST_P(SessionControl, InfiniteSearchAnswersOnlyAfterStop) {
     // The engine ends at once in a position without moves, but the answer waits for stop.
     send({"position fen " + CHECKMATED, "go infinite"});
     session_->waitForEngineReturn();
@@ -356,7 +372,7 @@ TEST_F(SessionTest, InfiniteSearchAnswersOnlyAfterStop) {
     EXPECT_EQ(lines().back(), "bestmove 0000");
 }
 
-TEST_F(SessionTest, CommandsDuringASearch) {
+TEST_P(SessionControl, CommandsDuringASearch) {
     send({"position startpos", "go infinite"});
     ASSERT_TRUE(collector_.waitFor([](const std::string& l) { return startsWith(l, "info depth 3 "); }));
     const size_t from = mark();
@@ -389,7 +405,7 @@ TEST_F(SessionTest, GoWhileATimedSearchEndsWaitsForIt) {
     EXPECT_EQ(bestMoves().size(), 2u);
 }
 
-TEST_F(SessionTest, QuitDuringASearchAnswersAndEnds) {
+TEST_P(SessionControl, QuitDuringASearchAnswersAndEnds) {
     send({"go infinite"});
     EXPECT_FALSE(send({"quit"}));
     EXPECT_EQ(bestMoves().size(), 1u);
@@ -398,7 +414,7 @@ TEST_F(SessionTest, QuitDuringASearchAnswersAndEnds) {
     EXPECT_EQ(lines().back().rfind("bestmove", 0), 0u);
 }
 
-TEST_F(SessionTest, TimedSearchesEndByThemselves) {
+TEST_P(SessionControl, TimedSearchesEndByThemselves) {
     // Each clock mode ends without a stop: by the engine's limits or the front end's own watch.
     const char* commands[] = {
         "go movetime 30",
@@ -420,7 +436,7 @@ TEST_F(SessionTest, TimedSearchesEndByThemselves) {
     }
 }
 
-TEST_F(SessionTest, StopRacesAtEveryMoment) {
+TEST_P(SessionControl, StopRacesAtEveryMoment) {
     const int rounds = SANITIZED_BUILD ? 8 : 40;
     const char* searches[] = {"go infinite", "go wtime 60000 btime 60000", "go depth 30", "go movetime 100000",
                               "go ponder wtime 60000 btime 60000"};
@@ -441,7 +457,7 @@ TEST_F(SessionTest, StopRacesAtEveryMoment) {
     }
 }
 
-TEST_F(SessionTest, PonderhitRaces) {
+TEST_P(SessionControl, PonderhitRaces) {
     const int rounds = SANITIZED_BUILD ? 6 : 25;
     int answers = 0;
     const PositionCommand game{true, "", {"e2e4", "c7c5"}};
@@ -476,7 +492,7 @@ TEST_F(SessionTest, PonderSearchThatEndsEarlyWaitsForPonderhit) {
     EXPECT_EQ(lines().back(), "info string ponderhit without a ponder search ignored");
 }
 
-TEST_F(SessionTest, MultiPvThreeGivesThreeDistinctLines) {
+TEST_P(SessionControl, MultiPvThreeGivesThreeDistinctLines) {
     send({"setoption name MultiPV value 3", "position startpos moves e2e4", "go infinite"});
     ASSERT_TRUE(collector_.waitFor([](const std::string& l) {
         return startsWith(l, "info depth 5 ") && l.find(" multipv 3 ") != std::string::npos;

@@ -61,7 +61,8 @@ TEST_F(Exports, StaticTextsAnswerWithoutInit) {
     EXPECT_NE(author.find(" + "), std::string::npos);
     const char* const* list = VarnekGetParamList();
     EXPECT_STREQ(list[0], "option name King Safety type spin min 50 max 150 default 100");
-    EXPECT_STREQ(list[1], "");
+    EXPECT_STREQ(list[1], "option name Threads type spin min 1 max 256 default 1");
+    EXPECT_STREQ(list[2], "");
 }
 
 TEST_F(Exports, CallsWithoutInitDoNothing) {

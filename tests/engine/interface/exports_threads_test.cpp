@@ -37,7 +37,8 @@ CallbackRecord callbacks() {
     return record;
 }
 
-class ExportThreads : public ::testing::Test {
+// Each case runs with the main search alone and with helper threads beside it.
+class ExportThreads : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         depthsShown = 0;
@@ -51,6 +52,7 @@ protected:
     void init() {
         const CallbackRecord record = callbacks();
         ASSERT_GT(VarnekInit(4096, &record, "", 0, 0, 1), 0);
+        VarnekSetParam("Threads", std::to_string(GetParam()).c_str());
     }
     // An infinite search of a middlegame position on a thread of its own, once it has begun.
     std::thread startInfiniteSearch(int ponder = 0) {
@@ -73,7 +75,7 @@ protected:
     std::mt19937 rng{23};
 };
 
-TEST_F(ExportThreads, StopsAtRandomMomentsEndTheSearch) {
+TEST_P(ExportThreads, StopsAtRandomMomentsEndTheSearch) {
     for (int round = 0; round < 20; ++round) {
         std::thread search = startInfiniteSearch();
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
@@ -84,7 +86,7 @@ TEST_F(ExportThreads, StopsAtRandomMomentsEndTheSearch) {
 }
 
 // A ponder search under a clock: the end of pondering at a random moment lets the clock end it.
-TEST_F(ExportThreads, PonderingOffAtRandomMomentsHandsTheSearchToTheClock) {
+TEST_P(ExportThreads, PonderingOffAtRandomMomentsHandsTheSearchToTheClock) {
     for (int round = 0; round < 6; ++round) {
         VarnekSetStartPosition();
         VarnekSetBlitz(1, 0);
@@ -97,7 +99,7 @@ TEST_F(ExportThreads, PonderingOffAtRandomMomentsHandsTheSearchToTheClock) {
     }
 }
 
-TEST_F(ExportThreads, ReinitialisingDuringASearchStopsItAndWaitsForItsEnd) {
+TEST_P(ExportThreads, ReinitialisingDuringASearchStopsItAndWaitsForItsEnd) {
     for (int round = 0; round < 8; ++round) {
         std::thread search = startInfiniteSearch();
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
@@ -107,7 +109,7 @@ TEST_F(ExportThreads, ReinitialisingDuringASearchStopsItAndWaitsForItsEnd) {
     expectASoundDepthSearch();
 }
 
-TEST_F(ExportThreads, QuittingDuringASearchStopsItAndWaitsForItsEnd) {
+TEST_P(ExportThreads, QuittingDuringASearchStopsItAndWaitsForItsEnd) {
     std::thread search = startInfiniteSearch();
     VarnekQuit();
     search.join();
@@ -119,7 +121,7 @@ TEST_F(ExportThreads, QuittingDuringASearchStopsItAndWaitsForItsEnd) {
 
 // A callback that re-initialises, quits or starts a search from inside the search is refused,
 // and the search goes on to its depth.
-TEST_F(ExportThreads, InitQuitAndAnalyseFromInsideTheSearchAreRefused) {
+TEST_P(ExportThreads, InitQuitAndAnalyseFromInsideTheSearchAreRefused) {
     reenterFromCallback = true;
     VarnekSetStartPosition();
     VarnekSetDepth(4);
@@ -129,6 +131,9 @@ TEST_F(ExportThreads, InitQuitAndAnalyseFromInsideTheSearchAreRefused) {
     reenterFromCallback = false;
     expectASoundDepthSearch();
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ExportThreads, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace varnek::test

@@ -328,5 +328,39 @@ TEST_F(Budget, RequestsWithinThePhysicalMemoryAreNotCapped) {
     EXPECT_EQ(log().find("capped"), std::string::npos) << log();
 }
 
+// Helper threads copy the main search's cache sizes while all of them fit in half the memory
+// beside the hash; otherwise every helper's caches are halved together until they do.
+TEST(HelperCaches, KeepTheMainSizesWhileTheyFitAndHalveOtherwise) {
+    constexpr uint64_t GB = uint64_t{1} << 30;
+    const HelperCacheSizes main{1u << 20, 1u << 18};
+    const uint64_t perHelper = main.evalEntries * EVAL_CACHE_ENTRY_BYTES + main.otherEntries * OTHER_CACHES_ENTRY_BYTES;
+    struct Case {
+        int helpers;
+        int32_t hashMegabytes;
+        uint64_t physical;
+        uint32_t evalEntries;  // expected
+    } cases[] = {
+        {0, 64, 1 * GB, 1u << 20},                                   // no helpers
+        {3, 64, 0, 1u << 20},                                        // memory unknown: no cap
+        {3, 64, 64 * GB, 1u << 20},                                  // plenty
+        {255, 1024, 16 * GB, 0},                                     // halved until they fit
+        {255, 9000, 16 * GB, 1},                                     // no room at all: one entry each
+    };
+    for (const Case& c : cases) {
+        const HelperCacheSizes s = planHelperCaches(main, c.helpers, c.hashMegabytes, c.physical);
+        const uint64_t bytes = s.evalEntries * EVAL_CACHE_ENTRY_BYTES + s.otherEntries * OTHER_CACHES_ENTRY_BYTES;
+        if (c.evalEntries != 0) {
+            EXPECT_EQ(s.evalEntries, c.evalEntries) << c.helpers << " helpers";
+            continue;
+        }
+        const uint64_t room = c.physical / 2 - (uint64_t{static_cast<uint32_t>(c.hashMegabytes)} << 20);
+        EXPECT_LE(c.helpers * bytes, room);
+        EXPECT_GT(c.helpers * bytes * 2, room) << "halved no further than needed";
+        EXPECT_LT(bytes, perHelper);
+        EXPECT_EQ(s.evalEntries * uint64_t{main.otherEntries}, s.otherEntries * uint64_t{main.evalEntries})
+            << "both kinds halved together";
+    }
+}
+
 }  // namespace
 }  // namespace varnek::test

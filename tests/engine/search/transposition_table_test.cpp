@@ -2,7 +2,11 @@
 // scores made independent of the node's ply.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <bit>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "engine/search/transposition_table.h"
 #include "tests/support/table_request_limit.h"
@@ -55,7 +59,7 @@ TEST_F(TableTest, EveryProbeMissesAfterClearAlsoForKeyZero) {
     EXPECT_FALSE(table.probe(0, out));
     for (uint32_t i = 0; i < SLOTS; ++i) {
         EXPECT_FALSE(table.probe(keyOf(i, i * 7 + 1), out)) << i;
-        const TableEntry& slot = table.entries[i];
+        const TableEntry slot = table.slotAt(i);
         EXPECT_EQ(slot.keyLow, 0u);
         EXPECT_EQ(slot.keyHigh, 0u);
         EXPECT_EQ(slot.move, EMPTY_MOVE);
@@ -78,8 +82,8 @@ TEST_F(TableTest, StoreAndProbeRoundTrip) {
     EXPECT_EQ(out.depth, 7);
     EXPECT_EQ(out.flags, EXACT | MATE_THREAT);
     EXPECT_EQ(out.age, FIRST_AGE - 1);
-    EXPECT_EQ(&table.entries[3], &table.entries[0xABCD0003 & table.mask]);
-    EXPECT_EQ(table.entries[3].keyLow, 0x11112222u);
+    EXPECT_EQ(3u, 0xABCD0003 & table.mask);
+    EXPECT_EQ(table.slotAt(3).keyLow, 0x11112222u);
     EXPECT_FALSE(table.probe(keyOf(0xABCD0003, 0x11112223), out)) << "low word differs";
     EXPECT_FALSE(table.probe(keyOf(0xABCD0003 + SLOTS, 0x11112222), out)) << "same slot, other high word";
 }
@@ -123,7 +127,7 @@ TEST_F(TableTest, ReplacementRule) {
             if (!c.sameSearch) table.nextAge();
             TableEntry incoming = entryFor(newKey, c.newDepth, c.newFlags, NO_MOVE, 22);
             table.store(incoming);
-            const TableEntry& slot = table.entries[9];
+            const TableEntry slot = table.slotAt(9);
             EXPECT_EQ(slot.score == 22, c.replaced) << c.name;
             if (c.replaced) {
                 EXPECT_EQ(slot.age, table.age) << c.name;
@@ -235,10 +239,48 @@ TEST(TranspositionTableMemory, ShortMemoryGivesASmallerWorkingTable) {
         TableRequestLimit limit(sizeof(TableEntry) - 1);
         EXPECT_EQ(table.allocate(1024), 0u);
     }
-    EXPECT_EQ(table.entries, nullptr);
+    EXPECT_EQ(table.size, 0u);
     table.store(e);
     table.clear();
     EXPECT_FALSE(table.probe(keyOf(0xFFFFFFFF, 1), out));
+}
+
+// Threads share the table without locks: two writers keep rewriting one position's slot with
+// entries whose score and depth follow from their move, while a reader probes it. A probe that
+// hits must give one store's move with that same store's score and depth, never a mix.
+TEST(SharedTable, AReaderNeverTakesOneStoresMoveWithAnothersScore) {
+    TranspositionTable table;
+    ASSERT_EQ(table.allocate(16), 16u);
+    constexpr uint64_t KEY = keyOf(0x1234567B, 0x9ABCDEF0);
+    constexpr uint32_t STORES = 200000;
+    auto entryOf = [](uint32_t v) {
+        TableEntry e = entryFor(KEY, static_cast<int>((v >> 19) & 63), EXACT, std::bit_cast<Move>(v),
+                                static_cast<int16_t>(v >> 7));
+        return e;
+    };
+    std::atomic<int> writersDone{0};
+    auto writer = [&](uint32_t salt) {
+        for (uint32_t i = 0; i < STORES; ++i) {
+            TableEntry e = entryOf(i * 2654435761u ^ salt);
+            table.store(e);
+        }
+        writersDone.fetch_add(1);
+    };
+    std::vector<std::thread> writers;
+    writers.emplace_back(writer, 0x00000000u);
+    writers.emplace_back(writer, 0x5A5A5A5Au);
+    uint64_t hits = 0, mixed = 0;
+    while (writersDone.load() < 2) {
+        TableEntry out{};
+        if (!table.probe(KEY, out)) continue;
+        ++hits;
+        const TableEntry expected = entryOf(out.move.word());
+        if (out.score != expected.score || out.depth != expected.depth || out.flags != EXACT) ++mixed;
+    }
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(mixed, 0u) << "of " << hits << " hits";
+    TableEntry last{};
+    EXPECT_TRUE(table.probe(KEY, last));
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ std::shared_ptr<Engine> keptSessionEngine(const EngineSettings& settings) {
     if (shared.serves(settings)) {
         shared.engine->setObserver(settings.observer);
         shared.engine->clearHash();
+        shared.engine->setThreads(1);
         shared.engine->setStartPosition();
         return shared.engine;
     }

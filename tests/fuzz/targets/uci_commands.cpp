@@ -30,6 +30,7 @@ constexpr const char* TARGET = "uci_commands";
 constexpr size_t MAX_LINES = 64;
 constexpr int MAX_SEARCHES = 4;
 constexpr long MAX_HASH_MB = 4;
+constexpr long MAX_FUZZ_THREADS = 3;  // a few helpers; each keeps its own caches
 constexpr long MAX_TABLEBASE_CACHE_KB = 2048;
 
 // Counts the session's answers that the check needs; the rest is dropped.
@@ -121,6 +122,7 @@ std::optional<std::string> sessionLine(const std::string& line, int& searches) {
         return "setoption name " + std::string(name) + " value " + std::to_string(most);
     };
     if (sameName(command->name, uci::HASH_OPTION)) return capped(uci::HASH_OPTION, MAX_HASH_MB);
+    if (sameName(command->name, "Threads")) return capped("Threads", MAX_FUZZ_THREADS);
     if (sameName(command->name, uci::TABLEBASE_CACHE_OPTION))
         return capped(uci::TABLEBASE_CACHE_OPTION, MAX_TABLEBASE_CACHE_KB);
     if (sameName(command->name, uci::TABLEBASE_PATH_OPTION))
