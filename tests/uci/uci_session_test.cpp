@@ -566,6 +566,22 @@ TEST_F(SessionTest, OptionsReachTheEngine) {
     EXPECT_EQ(after.find("SetParam", log.find("SetParam") + 1), std::string::npos) << after;
 }
 
+// An engine started anew (here for a new Hash size) gets the thread count again before its
+// first search, and searches with its helpers.
+TEST_F(SessionTest, ThreadsReachAnEngineStartedAnew) {
+    send({"setoption name LogFile value true", "setoption name Threads value 2", "go depth 4"});
+    session_->waitForSearchEnd();
+    send({"setoption name Hash value 8", "position startpos moves e2e4", "go depth 6"});
+    session_->waitForSearchEnd();
+    EXPECT_EQ(folder_.names(), (std::vector<std::string>{"merovant.000", "merovant.001"}));
+    for (const char* name : {"merovant.000", "merovant.001"}) {
+        const std::string log = folder_.read(name);
+        EXPECT_NE(log.find("Search threads: 2"), std::string::npos) << name << "\n" << log;
+    }
+    ASSERT_EQ(bestMoves().size(), 2u);
+    expectSoundBestMove(bestMoves()[1], {true, "", {"e2e4"}});
+}
+
 TEST_F(SessionTest, RefusesBadOptionValues) {
     const char* commands[] = {
         "setoption name King Safety value 151", "setoption name King Safety value many",
