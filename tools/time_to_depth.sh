@@ -34,7 +34,7 @@ awk -v threads="$threads" -v runs="$runs" '
             if (a <= 0 || b <= 0) continue
             printf "%-9d %12.3f %12.3f %8.2f\n", n, a, b, a / b
             logs += log(a / b); ++used
-            # Searches of a few milliseconds measure the threads' start more than the search.
+            # Searches of a few milliseconds measure the start of the threads more than the search.
             if (a >= 0.1) { longLogs += log(a / b); ++longUsed }
         }
         printf "\ngeometric mean of the speed-ups over %d positions: %.2f\n", used, exp(logs / used)
