@@ -76,12 +76,6 @@ int refuse(const std::string& message) {
     return BAD_ARGUMENTS;
 }
 
-bool readThreads(const char* text, int& threads) {
-    const size_t length = std::strlen(text);
-    if (length == 0 || length > 3 || std::strspn(text, "0123456789") != length) return false;
-    threads = std::atoi(text);
-    return threads >= 1 && threads <= MAX_THREADS;
-}
 
 }  // namespace
 
@@ -92,7 +86,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--threads") {
-            if (i + 1 >= argc || !readThreads(argv[i + 1], threads)) return refuse("--threads needs a number of 1 to 256");
+            if (i + 1 >= argc || !varnek::readCountArgument(argv[i + 1], MAX_THREADS, threads)) return refuse("--threads needs a number of 1 to 256");
             ++i;
         } else if (!depthSeen && varnek::readDepthArgument(argv[i], MAX_DEPTH, depth)) {
             depthSeen = true;

@@ -51,7 +51,7 @@ void EngineController::AllocateHelperCaches() {
 
 void EngineController::StartHelpers() {
     if (helpers->count() == 0) return;
-    helpers->start(*this, *this, keyHistory, keyHistoryCount, *table);
+    helpers->start(*this);
 }
 
 }  // namespace varnek

@@ -1,6 +1,6 @@
 #include "engine/search/search_threads.h"
 
-#include "engine/board/position_board.h"
+#include "engine/interface/engine_controller.h"
 
 namespace varnek {
 
@@ -24,15 +24,17 @@ void SearchThreads::clearTables() {
     }
 }
 
-void SearchThreads::start(EngineController& ctl, const PositionBoard& root, const uint64_t* keys, int keyCount,
-                          TranspositionTable& table) {
+void SearchThreads::start(EngineController& ctl) {
     stop();
+    const uint64_t* keys = ctl.keyHistory;
+    const int keyCount = ctl.keyHistoryCount;
+    TranspositionTable& table = *ctl.table;
     stop_.store(0, std::memory_order_relaxed);
     running_ = true;
     int index = 0;
     for (auto& h : helpers_) {
         Helper& helper = *h;
-        root.loadInto(helper.board);
+        ctl.loadInto(helper.board);
         helper.nodes.store(0, std::memory_order_relaxed);
         const int helperIndex = ++index;
         helper.thread = std::thread([&ctl, &helper, &table, this, keys, keyCount, helperIndex] {

@@ -17,7 +17,6 @@
 namespace varnek {
 
 class EngineController;
-class PositionBoard;
 
 class SearchThreads {
 public:
@@ -36,10 +35,10 @@ public:
     void clearTables();
     int count() const { return static_cast<int>(helpers_.size()); }
 
-    // Starts every helper on the game's current position, `root` with its keys since the last
-    // irreversible move, searching into `table`. Called by the main search before it iterates.
-    void start(EngineController& ctl, const PositionBoard& root, const uint64_t* keys, int keyCount,
-               TranspositionTable& table);
+    // Starts every helper on the controller's game (its interface board and its keys since the
+    // last irreversible move), searching into its table. Called by the main search before it
+    // iterates.
+    void start(EngineController& ctl);
     // Raises the helpers' stop flag and waits for their threads; nothing when none runs.
     void stop();
     // The helpers' nodes of the current search as last published (every few thousand nodes).
