@@ -116,6 +116,9 @@ public:
     // ---- Make and unmake ----
     void makeMove(Move m);
     void unmakeMove();
+    // The hash key of the position after m (a move of the side to move, or the null move),
+    // without making it.
+    uint64_t keyAfter(Move m) const;
 
     // The one primitive that changes attack masks (XOR, so it adds or removes).
     void togglePieceAttacks(int sq, bool ownOnly);

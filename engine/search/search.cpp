@@ -164,6 +164,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         depth = ONE_PLY;
         for (int i = 0; i < list.checkCount; ++i) {
             const Move m = list.checks[i];
+            PrefetchAfter(m);
             b.makeMove(m);
             const int w = -Search(0, -betaW, -alphaW, 0);
             b.unmakeMove();
@@ -236,6 +237,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         (depth <= 6 * ONE_PLY ||
          b.state->pieceCount[side] - std::popcount(b.typeMask[side == WHITE ? WP : BP]) > 2)) {
         const int R = depth >= 832 ? 4 * ONE_PLY : 3 * ONE_PLY;
+        PrefetchAfter(NULL_MOVE);
         b.makeMove(NULL_MOVE);
         const int v = -Search(depth - R, -beta, -beta + 1, 0);
         b.unmakeMove();
@@ -261,6 +263,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     }
     if (!m.isValid()) return finishNode();
 
+    PrefetchAfter(m);
     b.makeMove(m);
     int v = -Search(depth - ONE_PLY, -betaW, -alphaW, 1);
     b.unmakeMove();
@@ -287,6 +290,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
             continue;
         }
 
+        PrefetchAfter(m);
         b.makeMove(m);
         // 18.2 A quiet move at middle depth is first searched shallower, just below alpha.
         bool searched = false;

@@ -6,6 +6,7 @@
 #include "engine/eval/evaluator.h"
 #include "engine/interface/engine_controller.h"
 #include "engine/search/searcher.h"
+#include "engine/search/transposition_table.h"
 
 namespace varnek {
 
@@ -25,6 +26,12 @@ uint16_t Searcher::TimeCheckInterval() const {
     // while theirs run.
     const uint32_t interval = (limit - done) / (NODE_LIMIT_CHECK_DIVISOR * threads * threads);
     return static_cast<uint16_t>(std::clamp<uint32_t>(interval, 1, TIME_CHECK_INTERVAL));
+}
+
+void Searcher::PrefetchAfter(Move m) const {
+    const uint64_t key = board->keyAfter(m);
+    table->prefetch(key);
+    if (evaluator->evalCache) evaluator->evalCache->prefetch(key);
 }
 
 // The attack masks stop at the king they reach, so this is exact.

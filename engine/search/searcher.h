@@ -136,6 +136,9 @@ public:
     bool PieceEnPrise(int margin) const;
     // The static evaluation from the side to move's view.
     Score EvaluateForSideToMove(int alpha, int beta);
+    // Starts loading the table slot and the evaluation-cache slot of the position m leads to,
+    // so that the memory arrives while the move is made and the node starts.
+    void PrefetchAfter(Move m) const;
     // The search path's keys go on top of the game's in the controller's key history.
     void AppendKey();
     void RemoveKey();

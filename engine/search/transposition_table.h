@@ -72,9 +72,13 @@ public:
 
     // Copies the slot out when it holds this position. A table without entries never hits.
     bool probe(uint64_t key, Entry& out) const;
-    // Starts loading the slot of key into the cache ahead of its probe.
+    // Starts loading the slot of key into the cache ahead of its probe: both its ends, as a
+    // 20-byte slot can span two cache lines.
     void prefetch(uint64_t key) const {
-        if (slots) __builtin_prefetch(&slots[static_cast<uint32_t>(key >> 32) & mask]);
+        if (!slots) return;
+        const Slot* slot = &slots[static_cast<uint32_t>(key >> 32) & mask];
+        __builtin_prefetch(slot);
+        __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
     }
     // The entry in slot `index` as stored (for tests and tools).
     Entry slotAt(uint32_t index) const { return unpack(slots[index]); }

@@ -1,0 +1,49 @@
+// The position key a move will lead to, worked out without making it, so that the search can
+// start loading that position's table slots while make and the node's first steps run.
+#include "engine/board/cv_board.h"
+
+namespace varnek {
+
+namespace {
+
+// The piece terms of a move: the mover's squares, and what else the move takes off or moves.
+uint64_t pieceTermsOf(const CVBoard& b, Move m) {
+    const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
+    if (flags & EN_PASSANT) {
+        const int victimSquare = isBlackPiece(p) ? to + 1 : to - 1;
+        return pieceKey(p, from) ^ pieceKey(p, to) ^ pieceKey(p ^ 8, victimSquare);
+    }
+    if (flags & CASTLE) {
+        const int rook = (p & 8) | ROOK;
+        const bool kingSide = from < to;
+        const int rookFrom = kingSide ? to + 16 : to - 32;
+        const int rookTo = kingSide ? from + 16 : from - 16;
+        return pieceKey(p, from) ^ pieceKey(p, to) ^ pieceKey(rook, rookFrom) ^ pieceKey(rook, rookTo);
+    }
+    uint64_t z = (flags & CAPTURE) ? pieceKey(flags & 15, to) : 0;
+    if (flags & PROMOTION) return z ^ pieceKey((p & 8) | PAWN, from) ^ pieceKey(p, to);
+    z ^= pieceKey(p, from) ^ pieceKey(p, to);
+    // A double step opens an en-passant square only when an enemy pawn can capture there.
+    if (typeOf(p) == PAWN) {
+        if (to == from + 2 && (b.blackAttacks[from + 1] & b.typeMask[BP])) z ^= epKey(from + 1);
+        if (to == from - 2 && (b.whiteAttacks[from - 1] & b.typeMask[WP])) z ^= epKey(from - 1);
+    }
+    return z;
+}
+
+}  // namespace
+
+uint64_t CVBoard::keyAfter(Move m) const {
+    uint64_t key = state->hashKey;
+    if (state->epSquare) key ^= epKey(state->epSquare);
+    if (m.word() != NULL_MOVE.word()) {
+        const int rights = state->castleRights;
+        const int kept = rights & castleMask[m.to] & castleMask[m.from];
+        if (kept != rights) key ^= castleKey(rights) ^ castleKey(kept);
+        key ^= pieceTermsOf(*this, m);
+    }
+    // The side bit says who moves next: set when it is Black.
+    return sideToMove == WHITE ? key | SIDE_KEY_BIT : key & ~SIDE_KEY_BIT;
+}
+
+}  // namespace varnek
