@@ -3,8 +3,6 @@
 //
 // Each term is written once for a colour known at compile time, so the colour's piece codes,
 // directions and flags are constants in the loops over its pieces.
-#include <array>
-
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -21,17 +19,6 @@ constexpr int ROOK_BOXED_IN = 50;
 constexpr int ROOK_BEHIND_PAWNS = 25;
 constexpr int SEVENTH_RANK = 10;
 constexpr int ENDGAME_PHASE = 6;  // rooks behind passed pawns count below this phase
-
-// The rook square values by 0x88 square, [colour][square]: Black reads White's table at the
-// rank-mirrored square. Off-board entries are 0.
-constexpr std::array<std::array<int8_t, 128>, 2> rookValueAt = [] {
-    std::array<std::array<int8_t, 128>, 2> t{};
-    for (int sq = 0; sq < 128; ++sq)
-        if (onBoard(sq))
-            for (int colour : {WHITE, BLACK})
-                t[colour][sq] = static_cast<int8_t>(squareValue(rookSquareValue, relativeSquare(sq, colour)));
-    return t;
-}();
 
 // One colour's heavy pieces seen from that colour's side.
 template <int Colour>
