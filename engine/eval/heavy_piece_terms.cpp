@@ -98,7 +98,6 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
     const uint8_t* fileFlags = ev.kingPawns.fileFlags;
     const uint16_t* own = b.attacksBy(S::colour);
     const int scale = materialScale[ev.material.pieceUnits[S::colour]];
-    const int seventhRank = S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
     const bool endgame = ev.material.materialPhase < ENDGAME_PHASE;
     int sum = 0, units = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
@@ -130,7 +129,7 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
         if (fileOpensTowardKing<S>(t, s)) units += kingFileAttack<S>(t, s, fromHere, 1);
 
         // 5. The seventh rank.
-        if (r == 6) sum += seventhRank;
+        if (r == 6) sum += S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
 
         // 6. Behind passed pawns in the endgame.
         if (endgame) {
