@@ -13,14 +13,18 @@ constexpr int UNCOVERED_SQUARE = 5;
 
 // -UNCOVERED_SQUARE for each square in front of the king (its own file and the two beside it)
 // that no own pawn or bishop holds and no own bishop watches; from that colour's view.
-int frontCover(const CVBoard& b, int colour) {
-    const int k = b.kingSquare[colour];
-    const int forward = colour == WHITE ? 1 : -1;
-    const uint8_t pawn = colour == WHITE ? WP : BP, bishop = colour == WHITE ? WB : BB;
+template <int Colour>
+int frontCover(const CVBoard& b) {
+    constexpr int forward = Colour == WHITE ? 1 : -1;
+    constexpr uint8_t pawn = Colour == WHITE ? WP : BP, bishop = Colour == WHITE ? WB : BB;
+    const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
+    const uint16_t bishops = b.typeMask[bishop];
+    const int front = b.kingSquare[Colour] + forward;
     int cover = 0;
-    for (int t : {k + forward, k + forward - 16, k + forward + 16}) {
+    for (int t : {front, front - 16, front + 16}) {
         if (!onBoard(t)) continue;
-        const bool covered = b.pieceAt[t] == pawn || b.pieceAt[t] == bishop || (b.attacksBy(colour)[t] & b.typeMask[bishop]);
+        const int code = b.pieceAt[t];
+        const bool covered = code == pawn || code == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
     }
     return cover;
@@ -32,15 +36,19 @@ struct KingZone {
     int defenders = 0;
 };
 
-KingZone zoneOf(const CVBoard& b, int colour) {
+// Squares nobody attacks are skipped before the defenders are counted.
+template <int Colour>
+KingZone zoneOf(const CVBoard& b) {
+    const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
+    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
+    const int k = b.kingSquare[Colour];
     KingZone z;
-    const int k = b.kingSquare[colour];
     for (int step : kingSteps) {
         const int t = k + step;
-        if (!onBoard(t)) continue;
-        const int a = popCount16[b.attacksBy(colour ^ 1)[t]];
-        const int d = popCount16[b.attacksBy(colour)[t]];
-        if (a > 0 && d <= a) {
+        if (!onBoard(t) || !enemy[t]) continue;
+        const int a = popCount16[enemy[t]];
+        const int d = popCount16[own[t]];
+        if (d <= a) {
             z.attackers += a;
             z.defenders += d - 1;  // the king itself does not count as a defender
         }
@@ -69,8 +77,8 @@ int freeSquaresAround(const CVBoard& b, int colour) {
 
 int16_t Evaluator::evalKingSafety() {
     const CVBoard& b = *board;
-    int s = frontCover(b, WHITE) - frontCover(b, BLACK);
-    const KingZone white = zoneOf(b, WHITE), black = zoneOf(b, BLACK);
+    int s = frontCover<WHITE>(b) - frontCover<BLACK>(b);
+    const KingZone white = zoneOf<WHITE>(b), black = zoneOf<BLACK>(b);
     const int pressureOnWhite = white.attackers + kingAttack[BLACK] - white.defenders;
     const int pressureOnBlack = black.attackers + kingAttack[WHITE] - black.defenders;
     const int rights = b.state->castleRights;

@@ -26,14 +26,14 @@ int16_t Evaluator::evalKnights() {
     int sum = 0;
     for (uint16_t m = b.typeMask[WN]; m; m &= m - 1) {
         const int s = b.pieces[lowBit16[m]].square;
-        sum += squareValue(knightSquareValue, s);
+        sum += knightValueAt[s];
         if (pawns.holesB & squareBit[s]) sum += phase;
         if ((s == sq(0, 7) && b.pieceAt[sq(0, 6)] == BP) || (s == sq(7, 7) && b.pieceAt[sq(7, 6)] == BP))
             sum -= TRAPPED_IN_CORNER;
     }
     for (uint16_t m = b.typeMask[BN]; m; m &= m - 1) {
         const int s = b.pieces[lowBit16[m] + 16].square;
-        sum -= squareValue(knightSquareValue, s);
+        sum -= knightValueAt[s];
         if (pawns.holesW & squareBit[s]) sum -= phase;
         if ((s == sq(0, 0) && b.pieceAt[sq(0, 1)] == WP) || (s == sq(7, 0) && b.pieceAt[sq(7, 1)] == WP))
             sum += TRAPPED_IN_CORNER;
@@ -46,10 +46,13 @@ int16_t Evaluator::evalBishops() {
     const int phase = material.materialPhase;
     int sum = 0;
 
-    // 1. Square values, outposts and trapped bishops.
+    // 1. Square values, outposts and trapped bishops; the square colours the bishops stand on
+    //    (as bishopColours() tells them).
+    int white = 0, black = 0;
     for (uint16_t m = b.typeMask[WB]; m; m &= m - 1) {
         const int s = b.pieces[lowBit16[m]].square;
-        sum += squareValue(bishopSquareValue, s);
+        white |= 1 << squareColour[s];
+        sum += bishopValueAt[s];
         if (pawns.holesB & squareBit[s]) sum += phase / 2;
         if ((s == sq(0, 6) && b.pieceAt[sq(1, 5)] == BP && b.seeOfSquare(sq(1, 5)) == 0) ||
             (s == sq(7, 6) && b.pieceAt[sq(6, 5)] == BP && b.seeOfSquare(sq(6, 5)) == 0))
@@ -59,7 +62,8 @@ int16_t Evaluator::evalBishops() {
     }
     for (uint16_t m = b.typeMask[BB]; m; m &= m - 1) {
         const int s = b.pieces[lowBit16[m] + 16].square;
-        sum -= squareValue(bishopSquareValue, s);
+        black |= 1 << squareColour[s];
+        sum -= bishopValueAt[s];
         if (pawns.holesW & squareBit[s]) sum -= phase / 2;
         if ((s == sq(0, 1) && b.pieceAt[sq(1, 2)] == WP && b.seeOfSquare(sq(1, 2)) == 0) ||
             (s == sq(7, 1) && b.pieceAt[sq(6, 2)] == WP && b.seeOfSquare(sq(6, 2)) == 0))
@@ -69,7 +73,6 @@ int16_t Evaluator::evalBishops() {
     }
 
     // 2. The pair.
-    const int white = bishopColours(b, WHITE), black = bishopColours(b, BLACK);
     const int both = LIGHT_BISHOPS | DARK_BISHOPS;
     if (white == both) sum += BISHOP_PAIR;
     if (black == both) sum -= BISHOP_PAIR;

@@ -10,69 +10,81 @@ namespace varnek {
 
 namespace {
 
-// The pawns seen from one side: offsets are (files to the right, ranks forward), so the same
-// rule serves White moving up and Black moving down.
-class PawnView {
-public:
-    PawnView(const CVBoard& board, int colour)
-        : pieceAt_(board.pieceAt), ownPawn_(colour == WHITE ? WP : BP), enemyPawn_(colour == WHITE ? BP : WP),
-          forward_(colour == WHITE ? 1 : -1) {}
+// Pawn sets here are bitboards with bit file * 8 + rank, as in the pawn summary.
 
-    // The square df files and dr ranks forward of s, or -1 beyond the edge.
-    int at(int s, int df, int dr) const {
-        const int f = fileOf(s) + df, r = rankOf(s) + forward_ * dr;
-        return ((f | r) & ~7) ? -1 : makeSquare(f, r);
+// The squares from which a step of `ranks` stays on the board: per file, ranks 0..7-ranks
+// (ranks >= 0) or -ranks..7 (ranks < 0).
+constexpr uint64_t ranksStayingOnBoard(int ranks) {
+    const uint64_t perFile = ranks >= 0 ? (0xFFu >> ranks) : (0xFFu << -ranks) & 0xFFu;
+    return perFile * 0x0101010101010101ull;
+}
+
+// The pawns of a set seen from one side: offsets are (files to the right, ranks forward), so
+// the same rule serves White moving up and Black moving down. Each query answers for every
+// square at once: bit s is set when the square df files and dr ranks forward of s is on the
+// board and holds a pawn of the set. (A file beyond the edge shifts the bit out of the word; a
+// rank beyond the edge would wrap into the next file and is masked off.)
+template <int Colour>
+class PawnSetView {
+public:
+    explicit PawnSetView(uint64_t set) : set_(set) {}
+    uint64_t operator()(int df, int dr) const {
+        const int ranks = Colour == WHITE ? dr : -dr;
+        const int shift = 8 * df + ranks;
+        const uint64_t moved = shift >= 0 ? set_ >> shift : set_ << -shift;
+        return moved & ranksStayingOnBoard(ranks);
     }
-    bool own(int s, int df, int dr) const { return holds(at(s, df, dr), ownPawn_); }
-    bool enemy(int s, int df, int dr) const { return holds(at(s, df, dr), enemyPawn_); }
-    bool anyPawn(int s, int df, int dr) const { return own(s, df, dr) || enemy(s, df, dr); }
 
 private:
-    bool holds(int sq, uint8_t code) const { return sq >= 0 && pieceAt_[sq] == code; }
-
-    const uint8_t* pieceAt_;
-    uint8_t ownPawn_, enemyPawn_;
-    int forward_;
+    uint64_t set_;
 };
 
-// Rank counted from the colour's own side.
-inline int relativeRank(int sq, int colour) { return colour == WHITE ? rankOf(sq) : 7 - rankOf(sq); }
+// The squares of one relative rank (0 to 7) of the colour.
+template <int Colour>
+constexpr uint64_t relativeRankSquares(int rank) {
+    return 0x0101010101010101ull << (Colour == WHITE ? rank : 7 - rank);
+}
+
+// The colour's weak pawns. A pawn is weak unless it is defended, has a neighbour on its rank,
+// can be defended by a neighbour stepping up, or can itself step (or double-step) next to a
+// defender. Each rule below is the set of squares where it holds.
+template <int Colour>
+uint64_t weakPawns(uint64_t ownPawns, uint64_t enemyPawns) {
+    const PawnSetView<Colour> own(ownPawns), enemy(enemyPawns), any(ownPawns | enemyPawns);
+
+    // 1. Defended, or a neighbour on the same rank.
+    uint64_t safe = own(-1, -1) | own(1, -1) | own(-1, 0) | own(1, 0);
+    for (int side : {-1, 1}) {
+        // An enemy pawn two files over would take a neighbour pawn on its way up, and neither a
+        // pawn two files over nor one behind the weak pawn guards the square it passes.
+        const uint64_t advanceWouldBeTaken = enemy(2 * side, 0) & ~own(2 * side, -2) & ~own(0, -2);
+        // 2. A pawn two ranks back on the neighbour file can step up to defend.
+        safe |= own(side, -2) & ~enemy(side, -1) & ~advanceWouldBeTaken;
+        // 3. From a fifth-rank pawn: a neighbour still on its start square can double-step to
+        //    defend, unless the square it passes can be taken en passant without cover.
+        const uint64_t doubleStep = relativeRankSquares<Colour>(4) & own(side, -3) & ~enemy(side, -1) & ~enemy(side, -2);
+        const uint64_t enPassant = enemy(2 * side, -1) | enemy(0, -1);
+        safe |= doubleStep & ((enPassant & (own(2 * side, -3) | own(0, -3))) | (~enPassant & ~advanceWouldBeTaken));
+    }
+    // 4. The pawn steps up next to a neighbour that no enemy pawn can then take.
+    const uint64_t enemyGuardsRankTwoAhead = enemy(-1, 2) | enemy(1, 2);
+    safe |= ~any(0, 1) & (own(-1, 1) | own(1, 1)) & ~enemyGuardsRankTwoAhead;
+    // 5. From its start square it double-steps next to one.
+    safe |= relativeRankSquares<Colour>(1) & ~any(0, 1) & ~any(0, 2) & (own(-1, 2) | own(1, 2)) &
+            ~enemyGuardsRankTwoAhead & ~enemy(-1, 3) & ~enemy(1, 3);
+    return ownPawns & ~safe;
+}
+
+// True when no pawn of the colour can move: each is blocked by an enemy pawn and has none to take.
+template <int Colour>
+bool pawnsImmobile(uint64_t ownPawns, uint64_t enemyPawns) {
+    const PawnSetView<Colour> enemy(enemyPawns);
+    const uint64_t stuck = enemy(0, 1) & ~enemy(-1, 1) & ~enemy(1, 1);
+    return (ownPawns & ~stuck) == 0;
+}
 
 inline uint8_t pawnsOnFile(const PawnFileSummary& ps, int colour, int file) {
     return static_cast<uint8_t>(ps.pawnBits[colour] >> (file * 8));
-}
-
-// An enemy pawn two files over would take a neighbour pawn on its way up, and neither a pawn
-// two files over nor one behind the weak pawn guards the square it passes.
-bool advanceWouldBeTaken(const PawnView& v, int s, int side) {
-    return v.enemy(s, 2 * side, 0) && !v.own(s, 2 * side, -2) && !v.own(s, 0, -2);
-}
-
-// A pawn two ranks back on the neighbour file (side -1 left, +1 right) can step up to defend.
-bool neighbourStepsUpToDefend(const PawnView& v, int s, int side) {
-    return v.own(s, side, -2) && !v.enemy(s, side, -1) && !advanceWouldBeTaken(v, s, side);
-}
-
-// From a fifth-rank pawn: a neighbour still on its start square can double-step to defend,
-// unless the square it passes can be taken en passant without cover.
-bool neighbourDoubleStepsToDefend(const PawnView& v, int s, int side, int rank) {
-    if (rank != 4 || !v.own(s, side, -3) || v.enemy(s, side, -1) || v.enemy(s, side, -2)) return false;
-    if (v.enemy(s, 2 * side, -1) || v.enemy(s, 0, -1)) return v.own(s, 2 * side, -3) || v.own(s, 0, -3);
-    return !advanceWouldBeTaken(v, s, side);
-}
-
-// A pawn is weak unless it is defended, has a neighbour on its rank, can be defended by a
-// neighbour stepping up, or can itself step (or double-step) next to a defender.
-bool isWeak(const PawnView& v, int s, int rank) {
-    if (v.own(s, -1, -1) || v.own(s, 1, -1) || v.own(s, -1, 0) || v.own(s, 1, 0)) return false;
-    for (int side : {-1, 1})
-        if (neighbourStepsUpToDefend(v, s, side) || neighbourDoubleStepsToDefend(v, s, side, rank)) return false;
-    if (!v.anyPawn(s, 0, 1) && (v.own(s, -1, 1) || v.own(s, 1, 1)) && !v.enemy(s, -1, 2) && !v.enemy(s, 1, 2))
-        return false;
-    if (rank == 1 && !v.anyPawn(s, 0, 1) && !v.anyPawn(s, 0, 2) && (v.own(s, -1, 2) || v.own(s, 1, 2)) &&
-        !v.enemy(s, -1, 2) && !v.enemy(s, 1, 2) && !v.enemy(s, -1, 3) && !v.enemy(s, 1, 3))
-        return false;
-    return true;
 }
 
 // The most advanced pawn of its file with no enemy pawn ahead on its own or a neighbour file
@@ -111,17 +123,16 @@ constexpr uint16_t passedQueensideFlag[2] = {PAWN_FLAG_WHITE_PASSED_QUEENSIDE, P
 constexpr uint16_t passedKingsideFlag[2] = {PAWN_FLAG_WHITE_PASSED_KINGSIDE, PAWN_FLAG_BLACK_PASSED_KINGSIDE};
 
 // One colour's pawns: fills its sets, counts and flags, and returns its score in its own view.
-int evalPawnsOf(const CVBoard& board, int colour, PawnInfo& out) {
+template <int Colour>
+int evalPawnsOf(const CVBoard& board, PawnInfo& out) {
+    constexpr int colour = Colour;
     const PawnFileSummary& ps = board.list->pawnSummary;
-    const PawnView v(board, colour);
     uint64_t& passed = colour == WHITE ? out.passedW : out.passedB;
-    uint64_t& weak = colour == WHITE ? out.weakW : out.weakB;
-    bool immobile = true;
     int score = 0;
     const int slotBase = colour == WHITE ? 0 : 16;
     for (unsigned mask = board.typeMask[colour == WHITE ? WP : BP]; mask; mask &= mask - 1) {
         const int s = board.pieces[slotBase + lowBit16[mask]].square;
-        const int f = fileOf(s), rank = relativeRank(s, colour);
+        const int f = fileOf(s);
         // 1. Square value and square colour.
         score += squareValue(pawnSquareValue, colour == WHITE ? s : mirrorRank(s));
         ++out.pawnColours[colour * 2 + squareColour[s]];
@@ -130,11 +141,7 @@ int evalPawnsOf(const CVBoard& board, int colour, PawnInfo& out) {
         const bool leftEmpty = f == 0 || !pawnsOnFile(ps, colour, f - 1);
         const bool rightEmpty = f == 7 || !pawnsOnFile(ps, colour, f + 1);
         if (leftEmpty && rightEmpty) score -= isolatedPenalty[f];
-        // 4. Mobility: a pawn counts as movable unless an enemy pawn blocks it and none can be taken.
-        if (!v.enemy(s, 0, 1) || v.enemy(s, -1, 1) || v.enemy(s, 1, 1)) immobile = false;
-        // 5. Weak.
-        if (isWeak(v, s, rank)) weak |= squareBit[s];
-        // 6. Passed.
+        // 4. Passed.
         if (isPassed(ps, colour, s)) {
             passed |= squareBit[s];
             out.flags |= passedFlag[colour];
@@ -142,8 +149,12 @@ int evalPawnsOf(const CVBoard& board, int colour, PawnInfo& out) {
             if (f > 4) out.flags |= passedKingsideFlag[colour];
         }
     }
-    if (immobile) out.flags |= immobileFlag[colour];
-    // 7. Holes.
+    // 5. Weak pawns, and mobility: a pawn counts as movable unless an enemy pawn blocks it and
+    //    none can be taken.
+    const uint64_t own = ps.pawnBits[colour], enemy = ps.pawnBits[colour ^ 1];
+    (colour == WHITE ? out.weakW : out.weakB) = weakPawns<Colour>(own, enemy);
+    if (pawnsImmobile<Colour>(own, enemy)) out.flags |= immobileFlag[colour];
+    // 6. Holes.
     (colour == WHITE ? out.holesW : out.holesB) = holesOf(ps, colour);
     return score;
 }
@@ -152,7 +163,7 @@ int evalPawnsOf(const CVBoard& board, int colour, PawnInfo& out) {
 
 void Evaluator::evalPawnStructure(PawnInfo& out) const {
     out = PawnInfo{};
-    const int score = evalPawnsOf(*board, WHITE, out) - evalPawnsOf(*board, BLACK, out);
+    const int score = evalPawnsOf<WHITE>(*board, out) - evalPawnsOf<BLACK>(*board, out);
     out.score = static_cast<int16_t>(score);
 }
 

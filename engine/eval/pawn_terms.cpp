@@ -73,43 +73,49 @@ int16_t Evaluator::evalPassedPawns() {
     return static_cast<int16_t>(white + black);
 }
 
-// Weak pawns pay by how outnumbered they are; more when an enemy pawn controls the hole in front
-// of a pawn on a file without enemy pawns, and again when heavy pieces can attack it.
-int16_t Evaluator::evalWeakPawns() {
-    const CVBoard& b = *board;
+namespace {
+
+// One colour's weak pawns, from that colour's view (a penalty, so at most 0).
+template <int Colour>
+int weakPawnsOf(const CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp) {
+    constexpr int forward = Colour == WHITE ? 1 : -1;
+    constexpr uint8_t enemyPawn = Colour == WHITE ? BP : WP;
+    constexpr uint8_t enemyRook = Colour == WHITE ? BR : WR, enemyQueen = Colour == WHITE ? BQ : WQ;
+    constexpr int noEnemyPawnFlag = Colour == WHITE ? 2 : 1;
+    // The weak pawns that stand on the board, straight from the bits (file * 8 + rank).
+    const uint64_t weak = (Colour == WHITE ? pawns.weakW : pawns.weakB) & b.list->pawnSummary.pawnBits[Colour];
+    if (!weak) return 0;
+    const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
+    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
+    const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[enemyQueen];
+    const uint64_t holes = Colour == WHITE ? pawns.holesW : pawns.holesB;
     int sum = 0;
-    for (int colour = 0; colour < 2; ++colour) {
-        const int enemy = colour ^ 1;
-        const uint64_t weak = colour == WHITE ? pawns.weakW : pawns.weakB;
-        if (!weak) continue;
-        const uint8_t pawnCode = colour == WHITE ? WP : BP;
-        const uint8_t enemyPawn = pawnCode ^ 8;
-        const uint8_t enemyRook = colour == WHITE ? BR : WR;
-        const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[colour == WHITE ? BQ : WQ];
-        const uint64_t holes = colour == WHITE ? pawns.holesW : pawns.holesB;
-        const int forward = colour == WHITE ? 1 : -1;
-        const int noEnemyPawnFlag = colour == WHITE ? 2 : 1;
-        int side = 0;
-        // The weak pawns that stand on the board, straight from the bits (file * 8 + rank).
-        for (uint64_t bits = weak & b.list->pawnSummary.pawnBits[colour]; bits; bits &= bits - 1) {
-            const int s = squareOfBit(std::countr_zero(bits));
-            int v = -weakPawnPenalty(attackers(b.attacksBy(enemy), s) - attackers(b.attacksBy(colour), s));
-            const int front = s + forward;
+    for (uint64_t bits = weak; bits; bits &= bits - 1) {
+        const int s = squareOfBit(std::countr_zero(bits));
+        int v = -weakPawnPenalty(attackers(enemy, s) - attackers(own, s));
+        const int front = s + forward;
+        if ((kp.fileFlags[fileOf(s)] & noEnemyPawnFlag) && (holes & squareBit[front])) {
             // Enemy pawns that attack the square in front: two ranks ahead, one file aside.
             const int left = s - 16 + 2 * forward, right = s + 16 + 2 * forward;
             const bool enemyPawnGuardsFront = (onBoard(left) && b.pieceAt[left] == enemyPawn) ||
                                               (onBoard(right) && b.pieceAt[right] == enemyPawn);
-            if ((kingPawns.fileFlags[fileOf(s)] & noEnemyPawnFlag) && (holes & squareBit[front]) &&
-                enemyPawnGuardsFront) {
+            if (enemyPawnGuardsFront) {
                 v -= 7;
                 v -= 2 * popCount16[enemyHeavy];
-                if (b.attacksBy(enemy)[s] & enemyHeavy) v -= b.pieceAt[front] == enemyRook ? 15 : 7;
+                if (enemy[s] & enemyHeavy) v -= b.pieceAt[front] == enemyRook ? 15 : 7;
             }
-            side += v;
         }
-        sum += colour == WHITE ? side : -side;
+        sum += v;
     }
-    return static_cast<int16_t>(sum);
+    return sum;
+}
+
+}  // namespace
+
+// Weak pawns pay by how outnumbered they are; more when an enemy pawn controls the hole in front
+// of a pawn on a file without enemy pawns, and again when heavy pieces can attack it.
+int16_t Evaluator::evalWeakPawns() {
+    return static_cast<int16_t>(weakPawnsOf<WHITE>(*board, pawns, kingPawns) - weakPawnsOf<BLACK>(*board, pawns, kingPawns));
 }
 
 }  // namespace varnek

@@ -1,6 +1,7 @@
 // Weights of the piece, passed-pawn and king terms.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/board/types.h"
@@ -55,5 +56,19 @@ inline constexpr SquareTable rookSquareValue = {{
     {-10, 0, 2, 4, 4, 2, 0, -10}, {0, 0, 2, 4, 4, 2, 0, 0},     {0, 0, 2, 4, 4, 2, 0, 0},
     {0, 0, 2, 4, 4, 2, 0, 0},     {0, 0, 2, 4, 4, 2, 0, 0},
 }};
+
+// A square table as the inner loops read it: indexed by 0x88 square, seen from the colour's side
+// (Black reads White's table at the rank-mirrored square); off-board entries are 0.
+using SquareValues = std::array<int8_t, 128>;
+inline constexpr SquareValues valuesBySquare(const SquareTable& table, int colour) {
+    SquareValues values{};
+    for (int sq = 0; sq < 128; ++sq)
+        if (onBoard(sq)) values[sq] = static_cast<int8_t>(squareValue(table, relativeSquare(sq, colour)));
+    return values;
+}
+inline constexpr SquareValues knightValueAt = valuesBySquare(knightSquareValue, WHITE);  // both colours
+inline constexpr SquareValues bishopValueAt = valuesBySquare(bishopSquareValue, WHITE);  // both colours
+inline constexpr SquareValues rookValueAt[2] = {valuesBySquare(rookSquareValue, WHITE),
+                                                valuesBySquare(rookSquareValue, BLACK)};
 
 }  // namespace varnek::piece_terms
