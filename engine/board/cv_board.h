@@ -203,7 +203,10 @@ private:
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);
     void removeCapturedPiece(int code, int sq, int slot, int victimColour);
-    void pointAttacksAtState();
+    void pointAttacksAtState() {
+        whiteAttacks = state->attacks;
+        blackAttacks = state->attacks + 8;
+    }
 };
 
 // Keys of a position computed from scratch (used by setup and by the consistency check).

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "engine/board/cv_board.h"
+#include "engine/board/attack_toggle.h"
 
 namespace varnek {
 
@@ -104,13 +104,14 @@ void CVBoard::makeMove(Move m) {
                 const int victimSlot = slotAt[to];
                 s->halfmoveClock = 0;
                 (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
-                togglePieceAttacks(to, true);
+                toggleOwnAttacks(*this, to);
                 removeCapturedPiece(flags & 15, to, victimSlot, victim);
             }
             if (flags & PROMOTION) {
                 makePromotion(m, slot);
             } else {
-                togglePieceAttacks(from, false);
+                toggleOwnAttacks(*this, from);
+                toggleRaysThrough(*this, from);
                 pieceAt[from] = EMPTY;
                 pieceAt[to] = static_cast<uint8_t>(p);
                 slotAt[from] = NO_SLOT;
@@ -134,7 +135,8 @@ void CVBoard::makeMove(Move m) {
                     kingSquare[mover] = static_cast<uint8_t>(to);
                 }
                 s->hashKey ^= delta;
-                togglePieceAttacks(to, (flags & CAPTURE) != 0);
+                toggleOwnAttacks(*this, to);
+                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to);
             }
         }
         s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
@@ -153,8 +155,13 @@ void CVBoard::makeMove(Move m) {
         list->inCheck = whiteAttacks[kingSquare[BLACK]] != 0;
     }
 
-    // 12. Pawn summary from the cache, computed only on a miss.
-    if (!pawnSummaryCache->probe(s->pawnKey, list->pawnSummary)) {
+    // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted; otherwise
+    //     from the cache, computed only on a miss.
+    const bool pawnsUnchanged =
+        typeOf(p) != PAWN && typeOf(m.captured()) != PAWN && !(flags & (PROMOTION | EN_PASSANT));
+    if (pawnsUnchanged) {
+        list->pawnSummary = (list - 1)->pawnSummary;
+    } else if (!pawnSummaryCache->probe(s->pawnKey, list->pawnSummary)) {
         computePawnSummary(*this, list->pawnSummary);
         pawnSummaryCache->store(s->pawnKey, list->pawnSummary);
     }
