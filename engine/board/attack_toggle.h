@@ -4,6 +4,8 @@
 // compile-time constant, so the compiler unrolls the direction loops.
 #pragma once
 
+#include <bit>
+
 #include "engine/board/cv_board.h"
 
 namespace varnek {
@@ -70,7 +72,7 @@ inline void toggleRaysThrough(CVBoard& b, int sq) {
         uint16_t* mask = attacks + c8;
         unsigned sliders = mask[sq] & (b.typeMask[c8 | BISHOP] | b.typeMask[c8 | ROOK] | b.typeMask[c8 | QUEEN]);
         while (sliders) {
-            const int slot = lowBit16[sliders];
+            const int slot = std::countr_zero(sliders);
             sliders &= sliders - 1;
             const uint16_t bit = CVBoard::slotBit(slot);
             const int s = lineStep(b.pieces[slot + colour * 16].square - sq);

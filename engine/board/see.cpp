@@ -2,6 +2,7 @@
 // cheapest attacker first, each side free to stop when going on would not pay. The board is not
 // changed; attackers come from copies of the two attack masks of the square, and pieces that
 // stand behind a capturer on its line join the copies as the capturer leaves.
+#include <bit>
 #include <utility>
 
 #include "engine/board/exchange.h"
@@ -43,7 +44,7 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
         for (int type : attackerOrder) {
             const unsigned x = reply & theirTypes[type];
             if (x == 0) continue;
-            next = lowBit16[x] + them * 16;
+            next = std::countr_zero(x) + them * 16;
             onSquare = pieceValue(type);
             const int promotionRank = them == WHITE ? 6 : 1;
             if (type == PAWN && rankOf(b.pieces[next].square) == promotionRank) {
