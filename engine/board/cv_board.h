@@ -217,3 +217,5 @@ struct PositionKeys {
 PositionKeys computeKeys(const CVBoard& board);
 
 }  // namespace varnek
+
+#include "engine/board/check_queries.h"  // inline check tests of CVBoard
