@@ -1,17 +1,12 @@
-// Pins, sliders behind a square, checks a move would give, and the king-safety test of a
-// pseudo-legal move. All read the position as it stands; none changes it.
+// Pins, sliders behind a square, and the king-safety test of a pseudo-legal move. All read the
+// position as it stands; none changes it. The check tests a move would give are inline, in
+// check_queries.h.
 #include "engine/board/cv_board.h"
+#include "engine/board/check_queries.h"
 
 namespace varnek {
 
 namespace {
-
-// A slider of the given colour standing on sq that attacks along the line towards target.
-inline bool sliderAimingAt(const CVBoard& b, int colour, int sq, int target) {
-    const int code = b.pieceAt[sq];
-    if (colourOf(code) != colour || !isSlider(code)) return false;
-    return attackStep(code, sq - target) != 0;
-}
 
 // The piece on sq shields kingSq from a slider of `colour`: it stands on a line from the king
 // with nothing in between, and the first piece beyond it on that line is such a slider.
@@ -34,26 +29,6 @@ bool CVBoard::pinnedByBlack(int sq, int kingSq) const { return pinnedBy(*this, B
 bool CVBoard::pinnedByWhite(int sq, int kingSq) const { return pinnedBy(*this, WHITE, sq, kingSq); }
 bool CVBoard::blackSliderAlong(int sq, int step) const { return sliderAlong(*this, BLACK, sq, step); }
 bool CVBoard::whiteSliderAlong(int sq, int step) const { return sliderAlong(*this, WHITE, sq, step); }
-
-// The walk sees the board before the move, with `from` still occupied.
-bool CVBoard::givesCheck(Move m) const {
-    const int k = kingSquare[opponent];
-    const int s = attackStep(m.piece, m.to - k);
-    if (s == 0) return false;
-    if (!isSlider(m.piece)) return true;
-    return walkEnd(m.to, s) == k;
-}
-
-bool CVBoard::givesDiscoveredCheck(Move m) const {
-    const int k = kingSquare[opponent];
-    const int s = lineStep(k - m.from);  // from the king towards from
-    if (s == 0) return false;
-    const int along = lineStep(m.from - m.to);
-    if (along == s || along == -s) return false;  // the piece stays on the line and still shields
-    if (walkEnd(k, s) != m.from) return false;
-    const int behind = walkEnd(m.from, s);
-    return onBoard(behind) && sliderAimingAt(*this, colourOf(m.piece), behind, m.from);
-}
 
 // The masks stop at the king, so a king stepping back along a checking ray would look safe:
 // this test is only for positions without check (in check the evasion list is already legal).

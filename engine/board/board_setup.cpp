@@ -56,11 +56,6 @@ CVBoard::~CVBoard() {
     delete[] plyStates;
 }
 
-void CVBoard::pointAttacksAtState() {
-    whiteAttacks = state->attacks;
-    blackAttacks = state->attacks + 8;
-}
-
 void CVBoard::setFen(const char* text) {
     FenFields fields;
     readFen(text, fields);

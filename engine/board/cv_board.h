@@ -206,7 +206,10 @@ private:
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);
     void removeCapturedPiece(int code, int sq, int slot, int victimColour);
-    void pointAttacksAtState();
+    void pointAttacksAtState() {
+        whiteAttacks = state->attacks;
+        blackAttacks = state->attacks + 8;
+    }
 };
 
 // Keys of a position computed from scratch (used by setup and by the consistency check).
@@ -217,3 +220,5 @@ struct PositionKeys {
 PositionKeys computeKeys(const CVBoard& board);
 
 }  // namespace varnek
+
+#include "engine/board/check_queries.h"  // inline check tests of CVBoard

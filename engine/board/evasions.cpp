@@ -3,6 +3,8 @@
 // between it and the king), and pins and the king's line of retreat are tested here, so the
 // search plays these moves without a legality test and knows how many replies there are and how
 // many are clearly good or neutral.
+#include <bit>
+
 #include "engine/board/move_list_ops.h"
 
 namespace varnek {
@@ -74,12 +76,12 @@ struct Evasions {
             return;
         }
         // 2. The checker.
-        const int c = b.pieces[lowBit16[checkers] + S::enemySlots].square;
+        const int c = b.pieces[std::countr_zero(checkers) + S::enemySlots].square;
         const uint8_t checkerCode = b.pieceAt[c];
 
         // 3. Captures of the checker by pieces other than the king, unless pinned.
         for (unsigned attackers = own[c] & ~b.typeMask[S::king]; attackers; attackers &= attackers - 1) {
-            const PieceEntry& a = b.pieces[lowBit16[attackers] + S::ownSlots];
+            const PieceEntry& a = b.pieces[std::countr_zero(attackers) + S::ownSlots];
             const int d = lineStep(a.square - k);  // from the attacker towards the king
             if (d != 0 && d != -attackStep(a.code, a.square - c) && S::enemySliderAlong(b, a.square, -d) &&
                 b.walkEnd(a.square, d) == k)
@@ -113,7 +115,7 @@ struct Evasions {
             // 6.1 Pieces that reach e.
             for (unsigned blockers = own[e] & ~b.typeMask[S::pawn] & ~b.typeMask[S::king]; blockers;
                  blockers &= blockers - 1) {
-                const PieceEntry& p = b.pieces[lowBit16[blockers] + S::ownSlots];
+                const PieceEntry& p = b.pieces[std::countr_zero(blockers) + S::ownSlots];
                 if (!S::pinned(b, p.square, k)) appendScored(b, Move{p.square, p.code, uint8_t(e), EMPTY});
             }
             // 6.2 A pawn push onto e.

@@ -3,8 +3,11 @@
 // piece lists from what make left in the MoveList of the ply it came from.
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-#include "engine/board/cv_board.h"
+#include "engine/board/attack_toggle.h"
 
 namespace varnek {
 
@@ -19,6 +22,23 @@ inline void xorKeys(PlyState* s, uint64_t z) {
 // The material signature term of `code` when the count goes from `from` to `to`.
 inline uint32_t materialKeyChange(int code, int from, int to) {
     return lowWord(zobrist[from * 16 + code]) ^ lowWord(zobrist[to * 16 + code]);
+}
+
+// The copy that starts every ply's record, as plain 16-byte moves: for a record of this size the
+// compiler would call on rep movs, whose start-up cost is larger than the whole copy.
+inline void copyPlyState(PlyState* to, const PlyState* from) {
+#if defined(__SSE2__)
+    constexpr size_t CHUNKS = sizeof(PlyState) / 16;
+    auto* dst = reinterpret_cast<char*>(to);
+    const auto* src = reinterpret_cast<const char*>(from);
+#pragma GCC unroll 32
+    for (size_t i = 0; i < CHUNKS; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 16)));
+    std::memcpy(dst + CHUNKS * 16, src + CHUNKS * 16, sizeof(PlyState) % 16);
+#else
+    std::memcpy(to, from, sizeof(PlyState));
+#endif
 }
 
 }  // namespace
@@ -65,7 +85,7 @@ void CVBoard::makeMove(Move m) {
     sideToMove ^= 1;
     opponent ^= 1;
     assert(ply < PLY_RECORDS);
-    std::memcpy(state + 1, state, sizeof(PlyState));
+    copyPlyState(state + 1, state);
     list->movePlayed = m;
     ++list;
     ++state;
@@ -104,13 +124,14 @@ void CVBoard::makeMove(Move m) {
                 const int victimSlot = slotAt[to];
                 s->halfmoveClock = 0;
                 (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
-                togglePieceAttacks(to, true);
+                toggleOwnAttacks(*this, to);
                 removeCapturedPiece(flags & 15, to, victimSlot, victim);
             }
             if (flags & PROMOTION) {
                 makePromotion(m, slot);
             } else {
-                togglePieceAttacks(from, false);
+                toggleOwnAttacks(*this, from);
+                toggleRaysThrough(*this, from);
                 pieceAt[from] = EMPTY;
                 pieceAt[to] = static_cast<uint8_t>(p);
                 slotAt[from] = NO_SLOT;
@@ -134,7 +155,8 @@ void CVBoard::makeMove(Move m) {
                     kingSquare[mover] = static_cast<uint8_t>(to);
                 }
                 s->hashKey ^= delta;
-                togglePieceAttacks(to, (flags & CAPTURE) != 0);
+                toggleOwnAttacks(*this, to);
+                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to);
             }
         }
         s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
@@ -153,8 +175,13 @@ void CVBoard::makeMove(Move m) {
         list->inCheck = whiteAttacks[kingSquare[BLACK]] != 0;
     }
 
-    // 12. Pawn summary from the cache, computed only on a miss.
-    if (!pawnSummaryCache->probe(s->pawnKey, list->pawnSummary)) {
+    // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted; otherwise
+    //     from the cache, computed only on a miss.
+    const bool pawnsUnchanged =
+        typeOf(p) != PAWN && typeOf(m.captured()) != PAWN && !(flags & (PROMOTION | EN_PASSANT));
+    if (pawnsUnchanged) {
+        list->pawnSummary = (list - 1)->pawnSummary;
+    } else if (!pawnSummaryCache->probe(s->pawnKey, list->pawnSummary)) {
         computePawnSummary(*this, list->pawnSummary);
         pawnSummaryCache->store(s->pawnKey, list->pawnSummary);
     }

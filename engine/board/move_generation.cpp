@@ -2,6 +2,8 @@
 // only real captures are produced, already most valuable victim and cheapest attacker first;
 // quiet moves are generated piece by piece from the king down, which puts king and heavy-piece
 // moves first for the picks that follow.
+#include <bit>
+
 #include "engine/board/move_list_ops.h"
 
 namespace varnek {
@@ -42,7 +44,7 @@ void captures(CVBoard& b) {
         const uint8_t to = v->square;
         const uint8_t flags = static_cast<uint8_t>(CAPTURE | v->code);
         do {
-            const PieceEntry& a = b.pieces[lowBit16[attackers] + S::ownSlots];
+            const PieceEntry& a = b.pieces[std::countr_zero(attackers) + S::ownSlots];
             attackers &= attackers - 1;
             if (a.code == S::pawn && rankOf(a.square) == S::seventhRank)
                 appendPromotions<Us>(b, a.square, to, flags);
@@ -52,7 +54,7 @@ void captures(CVBoard& b) {
     }
     // 2. Promotions by a push, files a to h.
     for (unsigned files = b.list->pawnSummary.seventhRankFiles[Us]; files; files &= files - 1) {
-        const int from = makeSquare(lowBit16[files], S::seventhRank);
+        const int from = makeSquare(std::countr_zero(files), S::seventhRank);
         if (b.pieceAt[from] == S::pawn && b.pieceAt[from + S::push] == EMPTY)
             appendPromotions<Us>(b, from, from + S::push, EMPTY);
     }

@@ -3,6 +3,7 @@
 // the score sort they both use.
 #pragma once
 
+#include "engine/board/exchange.h"
 #include "engine/board/side.h"
 
 namespace varnek {
@@ -15,7 +16,7 @@ inline void appendMove(MoveList* l, Move m, int score) {
     ++l->count;
 }
 
-inline void appendScored(CVBoard& b, Move m) { appendMove(b.list, m, b.see(m)); }
+inline void appendScored(CVBoard& b, Move m) { appendMove(b.list, m, exchangeValue(b, m)); }
 
 // The promotions of one pawn move: queen, then (unless captures only) rook and bishop, then
 // knight, which stays in captures-only mode: it is the one under-promotion that reaches squares

@@ -1,0 +1,87 @@
+// The two halves of togglePieceAttacks, inline so that make runs them without calls:
+// toggleOwnAttacks XORs a piece's own attacks into its colour's masks, toggleRaysThrough
+// continues or cuts back the rays of the sliders that reach a square. Every step is a
+// compile-time constant, so the compiler unrolls the direction loops.
+#pragma once
+
+#include <bit>
+
+#include "engine/board/cv_board.h"
+
+namespace varnek {
+
+namespace attack_toggle {
+
+template <int Step>
+inline void toggleTarget(uint16_t* mask, int sq, uint16_t bit) {
+    if (onBoard(sq + Step)) mask[sq + Step] ^= bit;
+}
+
+// Every square from sq by Step up to and including the first occupied one.
+template <int Step>
+inline void toggleRay(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t bit) {
+    for (int t = sq + Step; onBoard(t); t += Step) {
+        mask[t] ^= bit;
+        if (pieceAt[t] != EMPTY) break;
+    }
+}
+
+template <int... Steps>
+inline void toggleTargets(uint16_t* mask, int sq, uint16_t bit) {
+    (toggleTarget<Steps>(mask, sq, bit), ...);
+}
+
+template <int... Steps>
+inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t bit) {
+    (toggleRay<Steps>(mask, pieceAt, sq, bit), ...);
+}
+
+}  // namespace attack_toggle
+
+// XORs the attacks of the piece on sq into its colour's masks (White's at attacks[t], Black's at
+// attacks[t + 8], hence the offset of the colour bit of the code).
+[[gnu::always_inline]] inline void toggleOwnAttacks(CVBoard& b, int sq) {
+    using namespace attack_toggle;
+    const int code = b.pieceAt[sq];
+    const uint16_t bit = CVBoard::slotBit(b.slotAt[sq]);
+    uint16_t* mask = b.state->attacks + (code & 8);
+    const uint8_t* pieceAt = b.pieceAt;
+    switch (code) {
+        case WK:
+        case BK: toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, sq, bit); break;
+        case WN:
+        case BN: toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, sq, bit); break;
+        case WB:
+        case BB: toggleRays<-15, 17, -17, 15>(mask, pieceAt, sq, bit); break;
+        case WR:
+        case BR: toggleRays<1, -16, 16, -1>(mask, pieceAt, sq, bit); break;
+        case WQ:
+        case BQ: toggleRays<-15, 17, -17, 15, 1, -16, 16, -1>(mask, pieceAt, sq, bit); break;
+        case WP: toggleTargets<17, -15>(mask, sq, bit); break;
+        case BP: toggleTargets<-17, 15>(mask, sq, bit); break;
+        default: break;
+    }
+}
+
+// Continues the rays of the sliders that reach sq beyond it (called just before sq empties) or
+// cuts them back (called just after sq became occupied).
+inline void toggleRaysThrough(CVBoard& b, int sq) {
+    uint16_t* attacks = b.state->attacks;
+    for (int colour = WHITE; colour <= BLACK; ++colour) {
+        const int c8 = colour * 8;
+        uint16_t* mask = attacks + c8;
+        unsigned sliders = mask[sq] & (b.typeMask[c8 | BISHOP] | b.typeMask[c8 | ROOK] | b.typeMask[c8 | QUEEN]);
+        while (sliders) {
+            const int slot = std::countr_zero(sliders);
+            sliders &= sliders - 1;
+            const uint16_t bit = CVBoard::slotBit(slot);
+            const int s = lineStep(b.pieces[slot + colour * 16].square - sq);
+            for (int t = sq + s; onBoard(t); t += s) {
+                mask[t] ^= bit;
+                if (b.pieceAt[t] != EMPTY) break;
+            }
+        }
+    }
+}
+
+}  // namespace varnek
