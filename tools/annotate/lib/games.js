@@ -40,6 +40,7 @@ export function replayGame(game) {
   if (variant && !/^(standard|chess|normal|from position)$/i.test(variant.trim())) {
     return { error: `variant "${variant}" is not standard chess` };
   }
+  if (game.headers.size === 0 && game.moves.children.length === 0) return { error: 'it holds neither tags nor moves' };
   const start = startingPosition(game.headers);
   if (start.isErr) {
     return { error: `its set-up cannot be read (FEN "${game.headers.get('FEN') ?? ''}": ${start.error.message})` };
