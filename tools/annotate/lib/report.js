@@ -60,7 +60,7 @@ export function evalGraphSvg(play, results, verdicts) {
     const move = play.moves[index];
     const cx = round1(x(index + 1));
     const cy = round1(y(results[index + 1].score));
-    parts.push(`<circle class="mark ${verdict.mark.kind}" cx="${cx}" cy="${cy}" r="5" fill="${MARK_COLOURS[verdict.mark.kind]}" stroke="#fff" stroke-width="1.5">`
+    parts.push(`<circle class="mark ${verdict.mark.kind}" cx="${cx}" cy="${cy}" r="6" fill="${MARK_COLOURS[verdict.mark.kind]}" stroke="#fff" stroke-width="1.5">`
       + `<title>${escapeHtml(`${moveLabel(move)} ${move.san}${verdict.mark.glyph} ${verdict.mark.kind}`)}</title></circle>`);
   });
   parts.push(`<text x="${GRAPH.left}" y="${GRAPH.height - 8}" fill="#333">${plies ? '' : 'no moves'}</text>`);
@@ -121,8 +121,11 @@ async function viewerBundle() {
     logLevel: 'silent',
   });
   const script = result.outputFiles[0].text;
-  const css = fs.readFileSync(path.join(TOOL, 'node_modules', '@lichess-org', 'pgn-viewer', 'dist', 'lichess-pgn-viewer.css'), 'utf8')
-    .replace(/^\uFEFF/, '');
+  // The viewer's style sheet, then chessground's brown board (the viewer's own board is dark grey
+  // on dark grey).
+  const css = ['pgn-viewer/dist/lichess-pgn-viewer.css', 'chessground/assets/chessground.brown.css']
+    .map((file) => fs.readFileSync(path.join(TOOL, 'node_modules', '@lichess-org', file), 'utf8').replace(/^\uFEFF/, ''))
+    .join('\n');
   bundled = { script, css };
   return bundled;
 }
