@@ -136,15 +136,15 @@ header { padding: 10px 18px; background: #2d2d2d; color: #eee; }
 header h1 { font-size: 18px; margin: 0 0 2px; }
 header p { margin: 0; font-size: 13px; color: #bbb; }
 .layout { display: flex; gap: 16px; padding: 14px 18px; align-items: flex-start; }
-nav { width: 220px; flex: none; }
+nav { width: 190px; flex: none; }
 nav ol { list-style: none; margin: 0; padding: 0; }
 nav button { width: 100%; text-align: left; padding: 6px 8px; margin-bottom: 3px; border: 1px solid #ccc; background: #fff; cursor: pointer; font-size: 13px; }
 nav li.current button { background: #1b78d0; color: #fff; border-color: #1b78d0; }
-#board { width: 700px; flex: none; }
-#side { flex: 1; min-width: 300px; }
+#board { width: 660px; flex: none; }
+#side { flex: 1; min-width: 300px; overflow-x: auto; }
 #game-title { font-size: 16px; margin: 0 0 8px; }
 #graph svg { max-width: 100%; height: auto; cursor: pointer; border: 1px solid #ccc; }
-table.tally { border-collapse: collapse; margin: 10px 0; font-size: 13px; }
+table.tally { border-collapse: collapse; margin: 10px 0; font-size: 12px; }
 table.tally th, table.tally td { border: 1px solid #ccc; padding: 3px 7px; text-align: right; }
 table.tally td:nth-child(2) { text-align: left; }
 ul.marks { font-size: 13px; padding-left: 4px; list-style: none; }

@@ -27,7 +27,7 @@ function withGlyph(san, nags, mark) {
 function verdictText(verdict, move, nextMove) {
   const { mark, better, refutation } = verdict;
   const parts = [mark.word];
-  if (refutation && nextMove) parts[0] += ` (refuted by ${moveLabel(nextMove)} ${refutation.san})`;
+  if (refutation && nextMove && mark.kind !== 'inaccuracy') parts[0] += ` (refuted by ${moveLabel(nextMove)} ${refutation.san})`;
   let text = `${parts[0]}.`;
   if (better?.length) text += ` ${moveLabel(move)} ${better[0].san} was best.`;
   return text;
