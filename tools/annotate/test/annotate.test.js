@@ -3,7 +3,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { parsePgn, parseComment, emptyHeaders } from 'chessops/pgn';
 import { parseSan } from 'chessops/san';
 import { readGames } from '../lib/games.js';
@@ -220,4 +220,34 @@ test('Ctrl-C: the finished games are written and summed up, the run says it was 
   const games = parsePgn(fs.readFileSync(out, 'utf8'), emptyHeaders);
   assert.deepEqual(games.map((g) => g.headers.get('White')), ['Quick']);
   assert.match(fs.readFileSync(out, 'utf8'), /1\. e4 \{ \[%eval -?\d+\.\d\d\] \} \*/);
+});
+
+test('tablebase scores: with the tables of ./varnek tbgen every position of a rook ending reads as a mate', () => {
+  const dir = tempDir('annotate-tb-');
+  const tbgen = path.join(path.dirname(path.dirname(ENGINE)), 'varnek_tbgen');
+  const made = spawnSync(tbgen, ['--out', path.join(dir, 'tb'), '--men', '3'], { encoding: 'utf8', timeout: 120000 });
+  assert.equal(made.status, 0, made.stderr);
+  const input = path.join(dir, 'krk.pgn');
+  fs.writeFileSync(input, '[FEN "8/8/8/4k3/8/8/8/R3K3 w - - 0 1"]\n\n1. Ra4 Kd5 2. Kd2 Kc5 3. Kc3 Kb5 *\n');
+  const out = path.join(dir, 'out.pgn');
+  const run = annotate([input, '--nodes', '2000', '--option', `TablebasePath=${path.join(dir, 'tb')}`, '--out', out]);
+  assert.equal(run.status, 0, run.stderr);
+  const evals = [...fs.readFileSync(out, 'utf8').matchAll(/\[%eval ([^\]]+)\]/g)].map((m) => m[1]);
+  assert.equal(evals.length, 6);
+  for (const ev of evals) assert.match(ev, /^#[1-9]\d*$/, evals.join(' '));
+});
+
+test('an engine that crashes or answers garbage fails only its games, each named; the run ends normally', () => {
+  const fake = path.join(TOOL, '..', 'uci-runner', 'fixtures', 'fake-engine.js');
+  const dir = tempDir('annotate-fake-');
+  for (const [mode, reason] of [['crash', /engine exited with code 3/], ['garbage', /no score for the position after 0 half-moves/]]) {
+    const run = annotate([SMALL, '--engine', `"${process.execPath}" "${fake}" ${mode}`, '--out', path.join(dir, `${mode}.pgn`)]);
+    assert.equal(run.status, 0, run.stderr);
+    for (const number of [1, 3, 4]) {
+      assert.match(run.stdout, new RegExp(`^game ${number} \\(.*\\): skipped, the engine failed \\(.*\\); it is started again$`, 'm'));
+    }
+    assert.match(run.stdout, reason);
+    assert.match(run.stdout, /0 games annotated, 5 skipped/);
+    assert.equal(fs.readFileSync(path.join(dir, `${mode}.pgn`), 'utf8'), '');
+  }
 });
