@@ -183,7 +183,7 @@ async function annotate(settings) {
   }
   if (settings.report) {
     const { writeReport } = await import('./lib/report.js');
-    const written = await writeReport(settings.report, done, { title: path.basename(settings.file), limitText: settings.limitText });
+    const written = await writeReport(settings.report, done, { title: path.basename(settings.file), limitText: settings.limitText, players });
     console.log(`report: ${written}`);
   }
   console.log('');

@@ -146,16 +146,25 @@ nav li.current button { background: #1b78d0; color: #fff; border-color: #1b78d0;
 #graph svg { max-width: 100%; height: auto; cursor: pointer; border: 1px solid #ccc; }
 table.tally { border-collapse: collapse; margin: 10px 0; font-size: 12px; }
 table.tally th, table.tally td { border: 1px solid #ccc; padding: 3px 7px; text-align: right; }
-table.tally td:nth-child(2) { text-align: left; }
+table.tally td:nth-child(2), table.players td:first-child { text-align: left; }
+#players { padding: 0 18px; } #players h2 { font-size: 15px; margin: 4px 0; }
 ul.marks { font-size: 13px; padding-left: 4px; list-style: none; }
 .dot { display: inline-block; width: 10px; height: 10px; border-radius: 50%; margin-right: 6px; }
 .dot.inaccuracy { background: ${MARK_COLOURS.inaccuracy}; } .dot.mistake { background: ${MARK_COLOURS.mistake}; } .dot.blunder { background: ${MARK_COLOURS.blunder}; }
 footer { padding: 6px 18px 16px; font-size: 11px; color: #777; }
 `;
 
+// The per-player table of the run (players: name -> totals, as summary.js keeps them).
+export function playersHtml(players) {
+  const rows = [...players].map(([name, t]) => `<tr><td>${escapeHtml(name)}</td><td>${t.games}</td><td>${t.moves}</td>`
+    + `<td>${averageLoss(t)}</td><td>${t.inaccuracy}</td><td>${t.mistake}</td><td>${t.blunder}</td></tr>`);
+  return `<table class="tally players"><thead><tr><th>player</th><th>games</th><th>moves</th><th>avg cp loss</th>`
+    + `<th>inaccuracies</th><th>mistakes</th><th>blunders</th></tr></thead><tbody>${rows.join('')}</tbody></table>`;
+}
+
 // Writes the report of the finished games into dir; answers the page's path.
-// done: [{ entry, results, verdicts, pgn, tallies }].
-export async function writeReport(dir, done, { title, limitText }) {
+// done: [{ entry, results, verdicts, pgn, tallies }]; players: the totals per player.
+export async function writeReport(dir, done, { title, limitText, players = new Map() }) {
   fs.mkdirSync(dir, { recursive: true });
   const { script, css } = await viewerBundle();
   const games = done.map(({ entry, results, verdicts, pgn, tallies }) => {
@@ -183,6 +192,7 @@ export async function writeReport(dir, done, { title, limitText }) {
 <div id="board"></div>
 <div id="side"><h2 id="game-title"></h2><div id="graph"></div><p class="legend">${legend}</p><div id="summary"></div></div>
 </div>
+<section id="players"><h2>Players</h2>${playersHtml(players)}</section>
 <footer>Board: @lichess-org/pgn-viewer and chessground (GPL-3.0-or-later), bundled into this page.</footer>
 <script type="application/json" id="games-data">${data}</script>
 <script>${script.replace(/<\/script/gi, '<\\/script')}</script>

@@ -45,6 +45,8 @@ test('the report page: first game on the board with its graph and summary, no ne
     assert.equal(await page.locator('#graph svg circle.mark.blunder').count(), 1);
     assert.match(await page.textContent('#summary'), /3\.\.\. Nf6\?\? blunder \(0\.\d\d \u2192 #1\), best 3\.\.\. \S+/);
     assert.equal(await page.locator('#game-list li').count(), 3);
+    assert.deepEqual(await page.locator('#players tbody td:first-child').allTextContents(),
+      ['Amsel, Ada', 'Brun, Bo', 'Dorn, Di', 'Cole, Cy']);
 
     const png = PNG.sync.read(await page.screenshot());
     const pixel = (x, y) => {
