@@ -27,7 +27,8 @@ const USAGE = `usage: ./varnek annotate GAMES.pgn [--time MS | --depth D | --nod
   --time MS         search each position MS milliseconds instead
   --threads N       search threads (default 1; more threads make runs differ)
   --hash MB         the engine's hash table (default: the engine's own)
-  --out FILE        the annotated games (default: GAMES-annotated.pgn beside GAMES.pgn)
+  --out FILE        the annotated games (default: GAMES-annotated.pgn beside GAMES.pgn,
+                    GAMES-annotated.part-K-of-N.pgn for a shard)
   --report DIR      also write DIR/index.html (board, evaluation graph, summary) and DIR/game-N.svg
   --shard K/N       annotate games K, K+N, K+2N, ... only, into a part file for --merge
   --merge PARTS...  join the parts of all N shards, in the original order, into --out
@@ -76,9 +77,12 @@ function readSettings(argv) {
   if (options.hash !== undefined) engineOptions.push(`Hash=${integerOption(options.hash, 'hash', 1, 65536)}`);
   engineOptions.push(...(options.option ?? []));
   const file = positionals[0];
-  const out = options.out ?? path.join(path.dirname(file), `${path.basename(file).replace(/\.pgn$/i, '')}-annotated.pgn`);
+  const shard = options.shard !== undefined ? parseShard(options.shard) : null;
+  const part = shard ? `.part-${shard.index}-of-${shard.count}` : '';
+  const out = options.out
+    ?? path.join(path.dirname(file), `${path.basename(file).replace(/\.pgn$/i, '')}-annotated${part}.pgn`);
   return {
-    file, out, report: options.report ?? null, shard: options.shard !== undefined ? parseShard(options.shard) : null,
+    file, out, report: options.report ?? null, shard,
     engine, engineOptions, go, limitText, limitMs, threads, quiet: Boolean(options.quiet),
   };
 }

@@ -147,12 +147,14 @@ test('the same on every run, and a game annotated alone as within its collection
 });
 
 test('two shards merged equal the single run', () => {
-  const { text, dir } = singleRun();
+  const { text } = singleRun();
+  const dir = tempDir('annotate-shards-');
+  const input = path.join(dir, 'small.pgn');
+  fs.copyFileSync(SMALL, input);
   const parts = [1, 2].map((k) => {
-    const part = path.join(dir, `part${k}.pgn`);
-    const run = annotate([SMALL, '--nodes', NODES, '--shard', `${k}/2`, '--out', part]);
+    const run = annotate([input, '--nodes', NODES, '--shard', `${k}/2`]);
     assert.equal(run.status, 0, run.stderr);
-    return part;
+    return path.join(dir, `small-annotated.part-${k}-of-2.pgn`);
   });
   assert.match(fs.readFileSync(parts[1], 'utf8'), /^% varnek-annotate shard 2\/2 of 5 games\n% varnek-annotate game 2 skipped\n% varnek-annotate game 4\n\[Event/);
   const merged = path.join(dir, 'merged.pgn');
