@@ -12,7 +12,7 @@ if (!dir || !out) {
 }
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 try {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 660 }, deviceScaleFactor: 1 });
+  const page = await browser.newPage({ viewport: { width: 1400, height: 780 }, deviceScaleFactor: 1 });
   await page.goto(`file://${path.resolve(dir, 'index.html')}`);
   await page.waitForSelector('cg-board piece');
   await page.evaluate((target) => {

@@ -65,7 +65,11 @@ export function evalGraphSvg(play, results, verdicts) {
   });
   parts.push(`<text x="${GRAPH.left}" y="${GRAPH.height - 8}" fill="#333">${plies ? '' : 'no moves'}</text>`);
   parts.push('</svg>');
-  return { svg: `${parts.join('\n')}\n`, graph: { width: GRAPH.width, left: GRAPH.left, step, plies } };
+  // The viewer counts half-moves from the start of chess: (move number - 1) * 2, +1 with Black to move.
+  const [, turn, , , , fullmoves] = play.startFen.split(' ');
+  const startPly = (Number(fullmoves) - 1) * 2 + (turn === 'b' ? 1 : 0);
+  return { svg: `${parts.join('\n')}\n`,
+    graph: { width: GRAPH.width, left: GRAPH.left, bottom: GRAPH.height - GRAPH.bottom, step, plies, startPly } };
 }
 
 function scoreWords(score) {
@@ -146,7 +150,8 @@ nav li.current button { background: #1b78d0; color: #fff; border-color: #1b78d0;
 #graph svg { max-width: 100%; height: auto; cursor: pointer; border: 1px solid #ccc; }
 table.tally { border-collapse: collapse; margin: 10px 0; font-size: 12px; }
 table.tally th, table.tally td { border: 1px solid #ccc; padding: 3px 7px; text-align: right; }
-table.tally td:nth-child(2), table.players td:first-child { text-align: left; }
+table.tally td:nth-child(2), table.players td:first-child, table.players th:first-child { text-align: left; }
+table.players td:nth-child(2) { text-align: right; }
 #players { padding: 0 18px; } #players h2 { font-size: 15px; margin: 4px 0; }
 ul.marks { font-size: 13px; padding-left: 4px; list-style: none; }
 .dot { display: inline-block; width: 10px; height: 10px; border-radius: 50%; margin-right: 6px; }

@@ -35,6 +35,23 @@ function show(index) {
   graphBox.innerHTML = game.svg;
   summaryBox.innerHTML = game.summary;
   const svg = graphBox.querySelector('svg');
+  // The position on the board as a line across the graph, following the viewer.
+  const cursor = document.createElementNS('http://www.w3.org/2000/svg', 'line');
+  cursor.setAttribute('class', 'cursor');
+  cursor.setAttribute('y1', '0');
+  cursor.setAttribute('y2', String(game.graph.bottom));
+  cursor.setAttribute('stroke', '#d85000');
+  cursor.setAttribute('stroke-width', '1.5');
+  svg.append(cursor);
+  const follow = () => {
+    const ply = viewer.curData().ply ?? game.graph.startPly;
+    const x = game.graph.left + Math.max(0, ply - game.graph.startPly) * game.graph.step;
+    cursor.setAttribute('x1', String(x));
+    cursor.setAttribute('x2', String(x));
+  };
+  follow();
+  clearInterval(show.timer);
+  show.timer = setInterval(follow, 150);
   svg.addEventListener('click', (event) => {
     const box = svg.getBoundingClientRect();
     const x = ((event.clientX - box.left) / box.width) * game.graph.width;

@@ -83,10 +83,17 @@ test('the report page: first game on the board with its graph and summary, no ne
     const pieces = (count) => page.waitForFunction((n) => document.querySelectorAll('cg-board piece').length === n, count);
     await page.mouse.click(graph.x + graph.width - 12, graph.y + graph.height / 2);
     await pieces(31);
+    // The graph's cursor follows the board: at the last half-move, at the graph's right end.
+    const cursorX = () => page.evaluate(() => Number(document.querySelector('#graph line.cursor').getAttribute('x1')));
+    await page.waitForFunction(() => Number(document.querySelector('#graph line.cursor').getAttribute('x1')) > 600);
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForFunction(() => Number(document.querySelector('#graph line.cursor').getAttribute('x1')) < 600);
+    assert.ok(await cursorX() > 500);
     // The next game in the list: the FEN start with its ten pieces.
     await page.click('#game-list li:nth-child(2) button');
     assert.match(await page.textContent('#game-title'), /^Dorn, Di \u2013 Amsel, Ada {2}0-1/);
     await pieces(10);
+    assert.equal(await cursorX(), 34, 'a game from a FEN starts at the left of its graph');
     assert.match(await page.textContent('.lpv__moves'), /Ra1\?\?/);
     assert.deepEqual(errors, []);
     assert.deepEqual(requests, []);
