@@ -50,9 +50,12 @@ function setoptionLine(setting) {
 }
 
 class UciEngine {
-  // command: the engine's command line; options: ["Name=Value", ...] sent after uciok.
-  constructor(command, { options = [], handshakeTimeoutMs = HANDSHAKE_TIMEOUT_MS } = {}) {
+  // command: the engine's command line; options: ["Name=Value", ...] sent after uciok; ownGroup:
+  // the engine runs in a process group of its own, so a Ctrl-C at the terminal reaches only the
+  // runner, which then ends the engine itself.
+  constructor(command, { options = [], handshakeTimeoutMs = HANDSHAKE_TIMEOUT_MS, ownGroup = false } = {}) {
     this.command = command;
+    this.ownGroup = ownGroup;
     this.argv = splitCommand(command);
     this.options = options;
     this.handshakeTimeoutMs = handshakeTimeoutMs;
@@ -70,7 +73,7 @@ class UciEngine {
     if (this.alive) return;
     this.buffer = '';
     this.exitText = '';
-    const proc = spawn(this.argv[0], this.argv.slice(1), { stdio: ['pipe', 'pipe', 'ignore'] });
+    const proc = spawn(this.argv[0], this.argv.slice(1), { stdio: ['pipe', 'pipe', 'ignore'], detached: this.ownGroup });
     this.proc = proc;
     this.alive = true;
     proc.stdout.setEncoding('utf8');
@@ -193,12 +196,19 @@ class UciEngine {
   }
 }
 
-// Keeps the depth and score of an info line: score as { cp } or { mate }.
+// Keeps the depth, nodes, score and main line of an info line: score as { cp } or { mate }, the
+// line as coordinate moves. A bound's score and line are not kept: they are not the search's answer.
 function readInfo(line, info) {
   const depth = /\sdepth\s+(\d+)/.exec(line);
   if (depth) info.depth = Number(depth[1]);
+  const nodes = /\snodes\s+(\d+)/.exec(line);
+  if (nodes) info.nodes = Number(nodes[1]);
   const score = /\sscore\s+(cp|mate)\s+(-?\d+)/.exec(line);
-  if (score && !/\s(lowerbound|upperbound)(\s|$)/.test(line)) info.score = { [score[1]]: Number(score[2]) };
+  if (score && !/\s(lowerbound|upperbound)(\s|$)/.test(line)) {
+    info.score = { [score[1]]: Number(score[2]) };
+    const pv = /\spv\s+(.*)$/.exec(line);
+    info.pv = pv ? pv[1].trim().split(/\s+/).filter(Boolean) : [];
+  }
 }
 
 module.exports = { UciEngine, EngineError, splitCommand, setoptionLine, readInfo };
