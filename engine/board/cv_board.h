@@ -119,6 +119,14 @@ public:
     // The hash key of the position after m (a move of the side to move, or the null move),
     // without making it.
     uint64_t keyAfter(Move m) const;
+    // The en-passant square a pawn's double step opens: the square it passed, when an enemy pawn
+    // can capture there; 0 for any other move.
+    int enPassantSquareOpenedBy(Move m) const {
+        if (typeOf(m.piece) != PAWN) return 0;
+        if (m.to == m.from + 2 && (blackAttacks[m.from + 1] & typeMask[BP])) return m.from + 1;
+        if (m.to == m.from - 2 && (whiteAttacks[m.from - 1] & typeMask[WP])) return m.from - 1;
+        return 0;
+    }
 
     // The one primitive that changes attack masks (XOR, so it adds or removes).
     void togglePieceAttacks(int sq, bool ownOnly);
@@ -211,6 +219,15 @@ private:
         blackAttacks = state->attacks + 8;
     }
 };
+
+// Where the rook of a castling move (the king's from and to) stands before and after it.
+struct CastleRookSquares {
+    int from, to;
+};
+inline CastleRookSquares castleRookSquares(int kingFrom, int kingTo) {
+    const bool kingSide = kingFrom < kingTo;
+    return kingSide ? CastleRookSquares{kingTo + 16, kingFrom + 16} : CastleRookSquares{kingTo - 32, kingFrom - 16};
+}
 
 // Keys of a position computed from scratch (used by setup and by the consistency check).
 struct PositionKeys {

@@ -15,19 +15,13 @@ uint64_t pieceTermsOf(const CVBoard& b, Move m) {
     }
     if (flags & CASTLE) {
         const int rook = (p & 8) | ROOK;
-        const bool kingSide = from < to;
-        const int rookFrom = kingSide ? to + 16 : to - 32;
-        const int rookTo = kingSide ? from + 16 : from - 16;
-        return pieceKey(p, from) ^ pieceKey(p, to) ^ pieceKey(rook, rookFrom) ^ pieceKey(rook, rookTo);
+        const CastleRookSquares r = castleRookSquares(from, to);
+        return pieceKey(p, from) ^ pieceKey(p, to) ^ pieceKey(rook, r.from) ^ pieceKey(rook, r.to);
     }
     uint64_t z = (flags & CAPTURE) ? pieceKey(flags & 15, to) : 0;
     if (flags & PROMOTION) return z ^ pieceKey((p & 8) | PAWN, from) ^ pieceKey(p, to);
     z ^= pieceKey(p, from) ^ pieceKey(p, to);
-    // A double step opens an en-passant square only when an enemy pawn can capture there.
-    if (typeOf(p) == PAWN) {
-        if (to == from + 2 && (b.blackAttacks[from + 1] & b.typeMask[BP])) z ^= epKey(from + 1);
-        if (to == from - 2 && (b.whiteAttacks[from - 1] & b.typeMask[WP])) z ^= epKey(from - 1);
-    }
+    if (const int ep = b.enPassantSquareOpenedBy(m)) z ^= epKey(ep);
     return z;
 }
 

@@ -140,12 +140,9 @@ void CVBoard::makeMove(Move m) {
 
                 if (typeOf(p) == PAWN) {
                     // The en-passant square exists only when an enemy pawn can capture there.
-                    if (to == from + 2 && (blackAttacks[from + 1] & typeMask[BP])) {
-                        s->epSquare = static_cast<uint8_t>(from + 1);
-                        delta ^= epKey(from + 1);
-                    } else if (to == from - 2 && (whiteAttacks[from - 1] & typeMask[WP])) {
-                        s->epSquare = static_cast<uint8_t>(from - 1);
-                        delta ^= epKey(from - 1);
+                    if (const int ep = enPassantSquareOpenedBy(m)) {
+                        s->epSquare = static_cast<uint8_t>(ep);
+                        delta ^= epKey(ep);
                     }
                     s->pawnKey ^= delta;
                     s->pawnKingKey ^= delta;
@@ -266,9 +263,7 @@ void CVBoard::makeEnPassant(Move m, int slot) {
 void CVBoard::makeCastle(Move m, int slot) {
     const int from = m.from, to = m.to, p = m.piece;
     const int rook = (p & 8) | ROOK;
-    const bool kingSide = from < to;
-    const int rookFrom = kingSide ? to + 16 : to - 32;
-    const int rookTo = kingSide ? from + 16 : from - 16;
+    const auto [rookFrom, rookTo] = castleRookSquares(from, to);
     const int rookSlot = slotAt[rookFrom];
     PlyState* s = state;
 

@@ -36,9 +36,7 @@ void CVBoard::unmakeMove() {
         typeMask[victim->code] ^= slotBit(list->capturedSlot);
         linkBack(victim, opponent);
     } else if (flags & CASTLE) {
-        const bool kingSide = from < to;
-        const int rookFrom = kingSide ? to + 16 : to - 32;
-        const int rookTo = kingSide ? from + 16 : from - 16;
+        const auto [rookFrom, rookTo] = castleRookSquares(from, to);
         const int rookSlot = slotAt[rookTo];
         pieceAt[rookFrom] = pieceAt[rookTo];
         slotAt[rookFrom] = static_cast<uint8_t>(rookSlot);
