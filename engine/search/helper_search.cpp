@@ -31,6 +31,7 @@ void Searcher::Attach(EngineController* ctl, CVBoard* b, Evaluator* ev, Transpos
     evaluator = ev;
     table = tt;
     helperIndex = 0;
+    tablebaseMen = ctl->tablebasePieces;
     stop = &ctl->stopRequested;
     helpersEnd = nullptr;
     pathKeys = ctl->keyHistory;
@@ -46,6 +47,7 @@ void Searcher::Help(EngineController* ctl, CVBoard* b, Evaluator* ev, Transposit
     evaluator = ev;
     table = tt;
     helperIndex = index;
+    tablebaseMen = 0;
     stop = &ctl->stopRequested;
     helpersEnd = stopFlag;
     publishedNodes = nodes;

@@ -36,7 +36,7 @@ int gamePhase(const PlyState& st) {
     return 3;
 }
 
-int pawnCount(const CVBoard& b, int colour) { return std::popcount(b.typeMask[colour == WHITE ? WP : BP]); }
+int pawnCount(const CVBoard& b, int colour) { return popCount16[b.typeMask[colour == WHITE ? WP : BP]]; }
 
 // A colour's attack mask on sq as it was `back` plies ago.
 uint16_t earlierAttacks(const CVBoard& b, int colour, int sq, int back) {
@@ -59,7 +59,7 @@ int checkBits(const NodeView& n) {
     if (l.goodEvasions == 0) bits |= 2;
     if (l.neutralEvasions <= 2) bits |= 4;
     if (l.neutralEvasions == 0) bits |= 8;
-    if (std::popcount(b.attacksBy(n.mover)[n.K]) >= 2) bits |= 16;
+    if (popCount16[b.attacksBy(n.mover)[n.K]] >= 2) bits |= 16;
     if (b.seeOfSquare(n.last.to) == 0) bits |= 32;
     if (l.kingEvasions == 0) bits |= 64;
     return bits;
@@ -77,10 +77,10 @@ int queenNearKing(const NodeView& n) {
         const int sq = n.K + step;
         if (!onBoard(sq)) continue;
         const uint16_t theirs = b.attacksBy(n.mover)[sq];
-        if (b.attacksBy(n.side)[sq] != kingBit || !(theirs & queenMask) || std::popcount(theirs) < 2 ||
+        if (b.attacksBy(n.side)[sq] != kingBit || !(theirs & queenMask) || popCount16[theirs] < 2 ||
             theirs <= earlierAttacks(b, n.mover, sq, 2))
             continue;
-        if (std::popcount(theirs) == 2) {
+        if (popCount16[theirs] == 2) {
             for (unsigned bits = theirs; bits; bits &= bits - 1) {
                 const PieceEntry& e = b.pieces[n.mover * 16 + std::countr_zero(bits)];
                 if (b.seeOfSquare(e.square) < 0) return -1;
@@ -141,10 +141,10 @@ int promotionThreat(const NodeView& n) {
         const int t = from + forward;
         const int onT = b.pieceAt[t];
         if (defence[t] == 0 && !(onT != EMPTY && colourOf(onT) == n.side)) return 80;
-        if (std::popcount(defence[t]) < std::popcount(earlierAttacks(b, n.side, t, 1)) &&
+        if (popCount16[defence[t]] < popCount16[earlierAttacks(b, n.side, t, 1)] &&
             (isCapture(n.last) || b.seeOfSquare(n.last.to) == 0))
             return 96;
-        if (onT == EMPTY && n.ply > 1 && std::popcount(attack[t]) > std::popcount(earlierAttacks(b, n.mover, t, 2)) &&
+        if (onT == EMPTY && n.ply > 1 && popCount16[attack[t]] > popCount16[earlierAttacks(b, n.mover, t, 2)] &&
             b.see(Move{uint8_t(from), uint8_t(queenCode), uint8_t(t), uint8_t(PROMOTION | EMPTY)}) >= 0 &&
             b.seeOfSquare(n.last.to) == 0)
             return 96;

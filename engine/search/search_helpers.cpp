@@ -34,11 +34,6 @@ void Searcher::PrefetchAfter(Move m) const {
     if (evaluator->evalCache) evaluator->evalCache->prefetch(key);
 }
 
-// The attack masks stop at the king they reach, so this is exact.
-bool Searcher::opponentKingAttacked() const {
-    return board->attacksBy(board->sideToMove)[board->kingSquare[board->opponent]] != 0;
-}
-
 // Positions of the same side to move lie an even number of plies back; only the stretch since
 // the last irreversible move can repeat. The node's own key is not yet in the history.
 bool Searcher::IsRepetition(uint64_t key, int n) const {
@@ -51,9 +46,8 @@ bool Searcher::IsRepetition(uint64_t key, int n) const {
     return false;
 }
 
-// A repetition, or more than a hundred reversible plies, unless the side to move is mated then.
-bool Searcher::IsDraw() {
-    const int n = board->state->halfmoveClock;
+// IsDraw beyond its inline test: n reversible plies (more than three) lie behind the position.
+bool Searcher::IsDrawAfterReversiblePlies(int n) {
     if (IsRepetition(board->state->hashKey, n)) return true;
     if (n <= 100) return false;
     if (!board->list->inCheck) return true;
@@ -73,9 +67,5 @@ bool Searcher::PieceEnPrise(int margin) const {
 }
 
 Score Searcher::EvaluateForSideToMove(int alpha, int beta) { return evaluateForSideToMove(*evaluator, alpha, beta); }
-
-void Searcher::AppendKey() { pathKeys[(*pathKeyCount)++] = board->state->hashKey; }
-
-void Searcher::RemoveKey() { --*pathKeyCount; }
 
 }  // namespace varnek

@@ -9,7 +9,6 @@ namespace {
 
 inline constexpr int FUTILITY_BASE_GAIN = 120;
 inline constexpr int SEVENTH_RANK_PUSH_GAIN = 851;
-inline constexpr int HASH_MOVE_SEARCH_DEPTH = 832;  // internal deepening from six and a half plies
 
 }  // namespace
 
@@ -27,8 +26,7 @@ bool Searcher::FutileMove(Move m, int margin) const {
 
 // A half-depth search of every move picks the one to try first; the node's own move loop then
 // starts on a fresh list.
-Move Searcher::FindHashMove(int depth, int beta, int allowNull) {
-    if (depth < HASH_MOVE_SEARCH_DEPTH) return EMPTY_MOVE;
+Move Searcher::SearchForHashMove(int depth, int beta, int allowNull) {
     CVBoard& b = *board;
     b.prepareMoves(false);
     int a = beta - 1, best = -MATE;

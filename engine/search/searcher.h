@@ -35,6 +35,7 @@ inline constexpr uint32_t HELPER_NODES_DIVISOR = 64;     // under a node budget 
 inline constexpr uint16_t DEEP_NODE_INTERVAL = 255;    // nodes between two deep-node samples
 inline constexpr uint32_t DEEP_NODES_START = 200;
 inline constexpr int MAX_SEARCH_THREADS = 256;
+inline constexpr int HASH_MOVE_SEARCH_DEPTH = 832;  // internal deepening from six and a half plies
 
 class Searcher {
 public:
@@ -108,9 +109,19 @@ public:
     // A losing horizon score of a side that has kept checking with one piece may be saved by
     // perpetual check.
     int AdjustHorizonScore(int v, int betaW);
-    Move FindHashMove(int depth, int beta, int allowNull);
+    // The move to try first when the table has none: from six and a half plies on, a
+    // half-depth search of every move finds it; shallower nodes go without.
+    Move FindHashMove(int depth, int beta, int allowNull) {
+        return depth < HASH_MOVE_SEARCH_DEPTH ? EMPTY_MOVE : SearchForHashMove(depth, beta, allowNull);
+    }
+    Move SearchForHashMove(int depth, int beta, int allowNull);
     // True with the node's score when the tables know the position and the node may ask them.
-    bool ProbeTablebaseAtNode(Score& score);
+    // Most nodes have more men than the tables cover and are turned away inline.
+    bool ProbeTablebaseAtNode(Score& score) {
+        const PlyState& st = *board->state;
+        return st.pieceCount[WHITE] + st.pieceCount[BLACK] <= tablebaseMen && ProbeTablebaseWithinReach(score);
+    }
+    bool ProbeTablebaseWithinReach(Score& score);
     bool ProbeTablebase(Score& score);
 
     // ---- Quiescence, mate-in-one and perpetual check (quiesce.cpp, mate_in_one.cpp,
@@ -129,9 +140,18 @@ public:
     // Nodes until the next look at the clock: the usual interval, or fewer when a node limit
     // comes sooner.
     uint16_t TimeCheckInterval() const;
-    // The king of the side not to move is attacked: the move that led here was illegal.
-    bool opponentKingAttacked() const;
-    bool IsDraw();
+    // The king of the side not to move is attacked: the move that led here was illegal. The
+    // attack masks stop at the king they reach, so this is exact.
+    bool opponentKingAttacked() const {
+        return board->attacksBy(board->sideToMove)[board->kingSquare[board->opponent]] != 0;
+    }
+    // A repetition, or more than a hundred reversible plies, unless the side to move is mated
+    // then. Fewer than four reversible plies cannot repeat, so most nodes answer inline.
+    bool IsDraw() {
+        const int n = board->state->halfmoveClock;
+        return n > 3 && IsDrawAfterReversiblePlies(n);
+    }
+    bool IsDrawAfterReversiblePlies(int n);
     bool IsRepetition(uint64_t key, int n) const;
     bool PieceEnPrise(int margin) const;
     // The static evaluation from the side to move's view.
@@ -140,8 +160,8 @@ public:
     // so that the memory arrives while the move is made and the node starts.
     void PrefetchAfter(Move m) const;
     // The search path's keys go on top of the game's in the controller's key history.
-    void AppendKey();
-    void RemoveKey();
+    void AppendKey() { pathKeys[(*pathKeyCount)++] = board->state->hashKey; }
+    void RemoveKey() { --*pathKeyCount; }
 
     EngineController* controller = nullptr;
     CVBoard* board = nullptr;
@@ -174,6 +194,9 @@ public:
     std::atomic<uint8_t>* helpersEnd = nullptr;
     // The game's keys since the last irreversible move with the search path's on top: the
     // controller's key history for the main search, the helper's own copy for a helper.
+    // The most men the main search asks the tablebases about (the controller's setting, read
+    // when the search starts); 0 in helpers, which never ask.
+    int32_t tablebaseMen = 0;
     uint64_t* pathKeys = nullptr;
     int16_t* pathKeyCount = nullptr;
     // A helper's node count as the main search may read it (null for the main search).

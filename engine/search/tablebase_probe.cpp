@@ -40,12 +40,13 @@ int tableScore(int r, int side, int balance) {
 
 }  // namespace
 
-bool Searcher::ProbeTablebaseAtNode(Score& score) {
+// The men on the board are within the tables' reach (tablebaseMen, which is 0 in helpers: the
+// tablebase callback serves the main search's thread only).
+bool Searcher::ProbeTablebaseWithinReach(Score& score) {
     const CVBoard& b = *board;
     const int ply = b.ply;
     const int men = b.state->pieceCount[WHITE] + b.state->pieceCount[BLACK];
-    // The tablebase callback serves the main search's thread only.
-    if (isHelper() || men > controller->tablebasePieces || iterDepth < 4) return false;
+    if (iterDepth < 4) return false;
     if (!(men < 5 || ply <= iterDepth || ply <= 9)) return false;
     if (ply >= 4) {
         const Move last = b.moveLists[ply - 1].movePlayed;

@@ -27,11 +27,17 @@ public:
     void set(const std::string& fen) {
         engine->setPosition(fen.c_str());
         EXPECT_EQ(engine->keyHistoryCount, 1) << "refused: " << fen;
+        attach();
         Searcher& s = searcher();
-        s.Attach(engine.get(), engine->board.get(), engine->evaluator.get(), engine->table.get());
         s.iterDepth = 1;
         s.selDepth = 0;
         s.timeCheckCountdown = TIME_CHECK_INTERVAL;
+    }
+
+    // The searcher takes up the controller's objects and settings, as a search does when it
+    // starts.
+    void attach() {
+        searcher().Attach(engine.get(), engine->board.get(), engine->evaluator.get(), engine->table.get());
     }
 
     // Makes the legal move with this coordinate text on the engine board, as a search would (the

@@ -66,6 +66,7 @@ TEST(SearchNode, TablebasesAreAskedFromIterationFourOnAndTheirMatesMoveWithThePl
     SearchSetup setup("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
     setup.engine->callbacks.TBProbeList = mateInThree;
     setup.engine->tablebasePieces = 3;
+    setup.attach();
     CVBoard& b = setup.board();
     passMoves(b, 2);
 
@@ -81,6 +82,7 @@ TEST(SearchNode, TablebasesAreAskedFromIterationFourOnAndTheirMatesMoveWithThePl
     EXPECT_EQ(probes, 1);
 
     setup.engine->tablebasePieces = 2;  // more men on the board than the tables hold
+    setup.attach();
     EXPECT_LT(setup.searcher().Search(ONE_PLY, -MATE, MATE - 1, 1), MATE_BOUND);
     takeBack(b, 2);
 }
