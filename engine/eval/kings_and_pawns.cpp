@@ -4,7 +4,9 @@
 //
 // Cached under the pawn-king key; reads the pawn record of the same evaluation. Terms are
 // computed in the view of the side they belong to and subtracted for Black.
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
@@ -40,6 +42,14 @@ inline int squareAhead(int s, int df, int dr, int colour) {
     const int f = fileOf(s) + df, r = rankOf(s) + (colour == WHITE ? dr : -dr);
     return ((f | r) & ~7) ? -1 : makeSquare(f, r);
 }
+
+// Every file's byte of a pawn set folded onto its lowest bit (the other bits are left as junk).
+inline uint64_t fileFold(uint64_t pawns) {
+    uint64_t x = pawns | (pawns >> 4);
+    x |= x >> 2;
+    return x | (x >> 1);
+}
+constexpr uint64_t FILE_LOW_BITS = 0x0101010101010101ull;
 
 struct Wings {
     bool queenside, kingside;
@@ -115,26 +125,29 @@ int raceLoss(const Context& c, int colour, int s, Wings own) {
     return c.board.attacksBy(colour)[s] ? loss / GUARDED_RACE_DIVISOR : loss;
 }
 
-// Steps 3 and 7: every pawn of the colour, in piece-list order.
+// The square of bit file * 8 + rank.
+inline int squareOfBit(int bit) { return bit + (bit & ~7); }
+
+// Steps 3 and 7: the passed pawns of the colour (at most one per file, so the outermost ones
+// never tie), then the race losses of all its pawns when they stand on one wing only.
 SidePawns evalSidePawns(const Context& c, int colour) {
     SidePawns out;
     out.leftmost = colour == WHITE ? makeSquare(7, 0) : makeSquare(7, 7);
     out.rightmost = colour == WHITE ? makeSquare(0, 0) : makeSquare(0, 7);
-    const Wings own = wingsOf(c.summary.pawnBits[colour]);
-    const bool oneWing = own.queenside != own.kingside;
-    const uint8_t pawnCode = colour == WHITE ? WP : BP;
-    for (const PieceEntry* e = c.board.firstPiece[colour]; e && e->code == pawnCode; e = e->next) {
-        const int s = e->square, rank = relativeRank(s, colour);
-        if (c.passed(colour) & squareBit[s]) {
-            out.pawnEnding += passedPawnEnding(c, colour, s, rank);
-            if (fileOf(s) < fileOf(out.leftmost)) out.leftmost = s;
-            if (fileOf(s) > fileOf(out.rightmost)) out.rightmost = s;
-            if (c.ownPawn(squareAhead(s, -1, -1, colour), colour) || c.ownPawn(squareAhead(s, 1, -1, colour), colour))
-                out.pawnEnding += passedBase[rank];
-            out.passedValue += passedPawnValue(c, colour, s, rank);
-        }
-        if (oneWing) out.pawnEnding -= raceLoss(c, colour, s, own);
+    const uint64_t pawns = c.summary.pawnBits[colour];
+    for (uint64_t bits = c.passed(colour) & pawns; bits; bits &= bits - 1) {
+        const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, colour);
+        out.pawnEnding += passedPawnEnding(c, colour, s, rank);
+        if (fileOf(s) < fileOf(out.leftmost)) out.leftmost = s;
+        if (fileOf(s) > fileOf(out.rightmost)) out.rightmost = s;
+        if (c.ownPawn(squareAhead(s, -1, -1, colour), colour) || c.ownPawn(squareAhead(s, 1, -1, colour), colour))
+            out.pawnEnding += passedBase[rank];
+        out.passedValue += passedPawnValue(c, colour, s, rank);
     }
+    const Wings own = wingsOf(pawns);
+    if (own.queenside != own.kingside)
+        for (uint64_t bits = pawns; bits; bits &= bits - 1)
+            out.pawnEnding -= raceLoss(c, colour, squareOfBit(std::countr_zero(bits)), own);
     return out;
 }
 
@@ -218,9 +231,12 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
-    // 1. File flags and wings.
-    for (int f = 0; f < 8; ++f)
-        out.fileFlags[f] = static_cast<uint8_t>((c.filesHavePawn(WHITE, f) ? 0 : 1) | (c.filesHavePawn(BLACK, f) ? 0 : 2));
+    // 1. File flags and wings: byte f of each fold holds 1 when the colour has a pawn on file f.
+    const uint64_t noWhite = ~fileFold(c.summary.pawnBits[WHITE]) & FILE_LOW_BITS;
+    const uint64_t noBlack = ~fileFold(c.summary.pawnBits[BLACK]) & FILE_LOW_BITS;
+    const uint64_t flags = noWhite | (noBlack << 1);
+    static_assert(std::endian::native == std::endian::little, "fileFlags[f] is byte f of the word");
+    std::memcpy(out.fileFlags, &flags, sizeof out.fileFlags);
     const Wings whiteWings = wingsOf(c.summary.pawnBits[WHITE]);
     const Wings blackWings = wingsOf(c.summary.pawnBits[BLACK]);
 
