@@ -1,6 +1,4 @@
 // Development of the pieces in the opening and control of the centre.
-#include <cstring>
-
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -32,31 +30,6 @@ int centrePawnControl(uint64_t attacks) {
     const uint64_t centre = (attacks & CENTRE_BITS) >> 18;
     const uint64_t inner = (attacks & INNER_CENTRE_BITS) >> 27;
     return popCount16[static_cast<uint16_t>(centre | (centre >> 12))] + popCount16[static_cast<uint16_t>(inner)];
-}
-
-// The bits of each nibble of a word counted, 0 to 4 per nibble.
-inline uint64_t nibbleCounts(uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555ull;
-    return (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-}
-
-// The attackers of one colour on c3..f6 from its attack masks, those of the inner four counting
-// twice. A file's four centre squares have consecutive masks, read as one word with the third
-// rank in the low sixteen bits; the bits are counted in parallel: per nibble, then per byte,
-// per sixteen-bit lane, and the four lanes summed by one multiplication.
-int centreAttackers(const uint16_t* attacks) {
-    constexpr uint64_t INNER_RANKS = 0x0000FFFFFFFF0000ull;  // the fourth and fifth rank of a word
-    constexpr uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0Full, BYTES = 0x00FF00FF00FF00FFull;
-    const auto counts = [&](int file) {
-        uint64_t word;
-        std::memcpy(&word, attacks + makeSquare(file, 2), sizeof word);
-        return nibbleCounts(word);
-    };
-    const uint64_t c = counts(2), d = counts(3), e = counts(4), f = counts(5);
-    const uint64_t left = c + d + (d & INNER_RANKS), right = e + f + (e & INNER_RANKS);  // <= 12 per nibble
-    const uint64_t bytes = (left & NIBBLES) + ((left >> 4) & NIBBLES) + (right & NIBBLES) + ((right >> 4) & NIBBLES);
-    const uint64_t lanes = (bytes & BYTES) + ((bytes >> 8) & BYTES);  // <= 96 per lane
-    return static_cast<int>((lanes * 0x0001000100010001ull) >> 48);
 }
 
 // One colour's development from its own view; Black's home squares are White's mirrored.
@@ -110,7 +83,16 @@ int16_t Evaluator::evalDevelopment() {
 // Control of c3..f6, the inner four counting double; a pawn's control counts once more.
 int16_t Evaluator::evalCentre() {
     const CVBoard& b = *board;
-    int control = centreAttackers(b.whiteAttacks) - centreAttackers(b.blackAttacks);  // in units of an outer square
+    const uint16_t* white = b.whiteAttacks;
+    const uint16_t* black = b.blackAttacks;
+    int control = 0;  // in units of an outer square
+    for (int file = 2; file <= 5; ++file)
+        for (int rank = 2; rank <= 5; ++rank) {
+            const int s = sq(file, rank);
+            const int v = popCount16[white[s]] - popCount16[black[s]];
+            const bool inner = (file == 3 || file == 4) && (rank == 3 || rank == 4);
+            control += inner ? 2 * v : v;
+        }
     const uint64_t* pawns = b.list->pawnSummary.pawnBits;
     control += centrePawnControl(whitePawnAttacks(pawns[WHITE])) - centrePawnControl(blackPawnAttacks(pawns[BLACK]));
     int sum = CENTRE_SQUARE_WEIGHT * control;
