@@ -43,8 +43,8 @@ struct KingZone {
 
 // The squares around a king as three windows of four consecutive masks, one per file from the
 // king's left to its right: the square where the window starts and the sixteen-bit lanes that
-// belong to the king's neighbourhood (none for a file beyond the edge, whose window is not read).
-// Every window stays on its file's eight squares, so it never reads another square's mask.
+// belong to the king's neighbourhood. Every window stays on its file's eight squares, so it never
+// reads another square's mask; a file beyond the edge reads the king's own file with no lanes.
 struct ZoneWindows {
     uint8_t start[3];
     uint64_t lanes[3];
@@ -56,8 +56,8 @@ constexpr std::array<ZoneWindows, 128> zoneWindows = [] {
         const int first = std::clamp(rankOf(k) - 1, 0, 4);
         for (int column = 0; column < 3; ++column) {
             const int file = fileOf(k) + column - 1;
+            table[k].start[column] = static_cast<uint8_t>(makeSquare(file < 0 || file > 7 ? fileOf(k) : file, first));
             if (file < 0 || file > 7) continue;
-            table[k].start[column] = static_cast<uint8_t>(makeSquare(file, first));
             for (int rank = rankOf(k) - 1; rank <= rankOf(k) + 1; ++rank)
                 if (rank >= 0 && rank < 8 && makeSquare(file, rank) != k)
                     table[k].lanes[column] |= 0xFFFFull << (16 * (rank - first));
@@ -72,6 +72,21 @@ inline uint64_t fourMasks(const uint16_t* attacks, int sq) {
     return word;
 }
 
+// The attacked squares of one window, each visited once.
+inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, int start, uint64_t attacked) {
+    while (attacked) {
+        const int lane = std::countr_zero(attacked) >> 4;
+        attacked &= ~(0xFFFFull << (16 * lane));
+        const int t = start + lane;
+        const int a = popCount16[enemy[t]];
+        const int d = popCount16[own[t]];
+        if (d <= a) {
+            z.attackers += a;
+            z.defenders += d - 1;  // the king itself does not count as a defender
+        }
+    }
+}
+
 // Squares nobody attacks are skipped before the defenders are counted: the enemy masks of the
 // king's neighbourhood are read a file at a time, and only their non-empty lanes are visited.
 template <int Colour>
@@ -79,22 +94,14 @@ KingZone zoneOf(const CVBoard& b) {
     const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
     const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
     const ZoneWindows& zone = zoneWindows[b.kingSquare[Colour]];
+    const uint64_t left = fourMasks(enemy, zone.start[0]) & zone.lanes[0];
+    const uint64_t middle = fourMasks(enemy, zone.start[1]) & zone.lanes[1];
+    const uint64_t right = fourMasks(enemy, zone.start[2]) & zone.lanes[2];
     KingZone z;
-    for (int column = 0; column < 3; ++column) {
-        if (!zone.lanes[column]) continue;
-        const int start = zone.start[column];
-        for (uint64_t attacked = fourMasks(enemy, start) & zone.lanes[column]; attacked;) {
-            const int lane = std::countr_zero(attacked) >> 4;
-            attacked &= ~(0xFFFFull << (16 * lane));
-            const int t = start + lane;
-            const int a = popCount16[enemy[t]];
-            const int d = popCount16[own[t]];
-            if (d <= a) {
-                z.attackers += a;
-                z.defenders += d - 1;  // the king itself does not count as a defender
-            }
-        }
-    }
+    if (!(left | middle | right)) return z;
+    addAttackedLanes(z, own, enemy, zone.start[0], left);
+    addAttackedLanes(z, own, enemy, zone.start[1], middle);
+    addAttackedLanes(z, own, enemy, zone.start[2], right);
     return z;
 }
 
