@@ -105,7 +105,7 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
     uint16_t fromHere = 0;
     for (const PieceEntry* e = lastRook<S>(b); e && e->code == S::rook; e = e->prev) {
         const int s = e->square, f = fileOf(s), r = S::relativeRank(s);
-        fromHere |= CVBoard::slotBit(b.slotOf(e));
+        fromHere |= CVBoard::slotBit(b.slotAt[e->square]);
 
         // 1.-2. Square value and connection with the rook before it.
         sum += rookValueAt[S::colour][s];
@@ -155,7 +155,7 @@ void queensOf(const Evaluator& ev, int32_t& attack) {
     int units = 0;
     uint16_t fromHere = 0;  // this queen and those after it in list order
     for (const PieceEntry* e = lastQueen<S>(b); e && e->code == S::queen; e = e->prev) {
-        fromHere |= CVBoard::slotBit(b.slotOf(e));
+        fromHere |= CVBoard::slotBit(b.slotAt[e->square]);
         if (fileOpensTowardKing<S>(t, e->square)) units += kingFileAttack<S>(t, e->square, fromHere, 2);
     }
     attack += units;
