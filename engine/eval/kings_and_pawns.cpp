@@ -50,6 +50,10 @@ inline uint64_t fileFold(uint64_t pawns) {
     return x | (x >> 1);
 }
 constexpr uint64_t FILE_LOW_BITS = 0x0101010101010101ull;
+// Bit f set when the pawn set has a pawn on file f.
+inline unsigned fileFold8(uint64_t pawns) {
+    return static_cast<unsigned>(((fileFold(pawns) & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
+}
 
 struct Wings {
     bool queenside, kingside;
@@ -151,24 +155,31 @@ SidePawns evalSidePawns(const Context& c, int colour) {
     return out;
 }
 
-// Steps 4 and 8: the three squares in front of the king (a penalty in the side's own view).
+// Bit f set when the pawn set has a pawn on file f at the given rank: the rank's bits moved to
+// the lowest bit of each file's byte and gathered into the top byte (as in the pawn record).
+inline unsigned filesWithPawnOnRank(uint64_t pawns, int rank) {
+    return static_cast<unsigned>((((pawns >> rank) & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
+}
+
+// Steps 4 and 8: the three squares in front of the king (a penalty in the side's own view). Per
+// file of the three: beyond the edge, an own pawn there (no penalty), an own pawn right behind it
+// or the board's end there, an empty file of own pawns, or a file with own pawns elsewhere. The
+// files are taken as bit sets, so each kind is counted at once.
 int shelterPenalty(const Context& c, int colour) {
     const int king = c.king[colour];
-    int penalty = 0;
-    for (int df = -1; df <= 1; ++df) {
-        const int q = squareAhead(king, df, 1, colour);
-        if (q < 0) {
-            penalty += SHELTER_EDGE;
-        } else if (!c.ownPawn(q, colour)) {
-            const int beyond = squareAhead(q, 0, 1, colour);
-            if (beyond >= 0 && !c.ownPawn(beyond, colour))
-                penalty += c.filesHavePawn(colour, fileOf(q)) ? SHELTER_OPEN : SHELTER_NO_FILE_PAWN;
-            else
-                penalty += SHELTER_PAWN_AHEAD;
-        }
-    }
-    if (fileOf(king) == 3 || fileOf(king) == 4) penalty += SHELTER_CENTRE_FILE;
-    return penalty;
+    const int kingFile = fileOf(king);
+    const int centre = kingFile == 3 || kingFile == 4 ? SHELTER_CENTRE_FILE : 0;
+    const int rank = rankOf(king) + (colour == WHITE ? 1 : -1);
+    if (rank < 0 || rank > 7) return 3 * SHELTER_EDGE + centre;
+    const unsigned files = (7u << kingFile >> 1) & 0xFF;  // the king's file and those beside it on the board
+    const uint64_t own = c.summary.pawnBits[colour];
+    const unsigned empty = files & ~filesWithPawnOnRank(own, rank);
+    const int beyondRank = rank + (colour == WHITE ? 1 : -1);
+    const unsigned pawnAhead = beyondRank < 0 || beyondRank > 7 ? empty : empty & filesWithPawnOnRank(own, beyondRank);
+    const unsigned open = empty & ~pawnAhead;
+    const unsigned withPawns = open & fileFold8(own);
+    return SHELTER_EDGE * (3 - popCount16[files]) + SHELTER_PAWN_AHEAD * popCount16[pawnAhead] +
+           SHELTER_OPEN * popCount16[withPawns] + SHELTER_NO_FILE_PAWN * popCount16[open & ~withPawns] + centre;
 }
 
 // Steps 5 and 8: pawns missing in front of a castling that is still possible.
@@ -176,13 +187,11 @@ int castlingPawnPenalty(const Context& c, int colour) {
     const int rights = c.board.state->castleRights;
     const int kingside = colour == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
     const int queenside = colour == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
-    const int secondRank = colour == WHITE ? 1 : 6;
+    if (!(rights & (kingside | queenside))) return 0;
+    const unsigned missing = ~filesWithPawnOnRank(c.summary.pawnBits[colour], colour == WHITE ? 1 : 6);
     int penalty = 0;
-    const auto missing = [&](int file) { return !c.ownPawn(makeSquare(file, secondRank), colour); };
-    if (rights & kingside)
-        for (int file : {5, 6, 7}) penalty += missing(file) ? CASTLING_PAWN_MISSING : 0;
-    if (rights & queenside)
-        for (int file : {0, 1}) penalty += missing(file) ? CASTLING_PAWN_MISSING : 0;
+    if (rights & kingside) penalty += CASTLING_PAWN_MISSING * popCount16[missing & 0xE0];  // f, g and h
+    if (rights & queenside) penalty += CASTLING_PAWN_MISSING * popCount16[missing & 0x03];  // a and b
     return penalty;
 }
 
