@@ -137,7 +137,7 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
     if (trace) trace->base = base;
 
     // 7. The endgame recognizer.
-    const EndgameVerdict verdict = recognizeEndgame(*this);
+    const EndgameVerdict verdict = hasRecognizer(material.endgameType) ? recognizeEndgame(*this) : EndgameVerdict{};
     if (trace) {
         trace->whiteCannotWin = verdict.whiteCannotWin;
         trace->blackCannotWin = verdict.blackCannotWin;
