@@ -90,6 +90,24 @@ int kingFileAttack(const Targets& t, int s, uint16_t fromHere, int direct) {
     return units;
 }
 
+// A rook on s behind an own passed pawn, or behind an enemy one, on its file and guarding it
+// (with the rooks of fromHere): in the endgame only, so kept out of the loop over the rooks.
+template <class S>
+[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere, int scale) {
+    const PawnFileSummary& ps = ev.board->list->pawnSummary;
+    const uint16_t* own = ev.board->attacksBy(S::colour);
+    const int f = fileOf(s), r = S::relativeRank(s);
+    const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
+    const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
+    int sum = 0;
+    const int ownFront = ps.mostAdvanced[S::colour][f];
+    if ((ownPassed & squareBit[ownFront]) && r < S::relativeRank(ownFront) && (own[ownFront] & fromHere)) sum += 2 * scale;
+    const int enemyFront = ps.mostAdvanced[S::enemy][f];
+    if ((enemyPassed & squareBit[enemyFront]) && r > S::relativeRank(enemyFront) && (own[enemyFront] & fromHere))
+        sum += 3 * scale;
+    return sum;
+}
+
 // One colour's rooks, from that colour's view; their king attack units are added to `attack`.
 template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
@@ -132,16 +150,7 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
         if (r == 6) sum += S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
 
         // 6. Behind passed pawns in the endgame.
-        if (endgame) {
-            const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
-            const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
-            const int ownFront = t.ps.mostAdvanced[S::colour][f];
-            if ((ownPassed & squareBit[ownFront]) && r < S::relativeRank(ownFront) && (own[ownFront] & fromHere))
-                sum += 2 * scale;
-            const int enemyFront = t.ps.mostAdvanced[S::enemy][f];
-            if ((enemyPassed & squareBit[enemyFront]) && r > S::relativeRank(enemyFront) && (own[enemyFront] & fromHere))
-                sum += 3 * scale;
-        }
+        if (endgame) sum += behindPassedPawns<S>(ev, s, fromHere, scale);
     }
     attack += units;
     return sum;
