@@ -162,10 +162,15 @@ void queensOf(const Evaluator& ev, int32_t& attack) {
     const CVBoard& b = *ev.board;
     const Targets t{b, ev.kingPawns, b.list->pawnSummary, b.kingSquare[S::enemy]};
     int units = 0;
-    uint16_t fromHere = 0;  // this queen and those after it in list order
-    for (const PieceEntry* e = lastQueen<S>(b); e && e->code == S::queen; e = e->prev) {
-        fromHere |= CVBoard::slotBit(b.slotAt[e->square]);
-        if (fileOpensTowardKing<S>(t, e->square)) units += kingFileAttack<S>(t, e->square, fromHere, 2);
+    const PieceEntry* last = lastQueen<S>(b);
+    for (const PieceEntry* e = last; e && e->code == S::queen; e = e->prev) {
+        if (!fileOpensTowardKing<S>(t, e->square)) continue;
+        uint16_t fromHere = 0;  // this queen and those after it in list order, gathered only when asked
+        for (const PieceEntry* q = e;; q = q->next) {
+            fromHere |= CVBoard::slotBit(b.slotAt[q->square]);
+            if (q == last) break;
+        }
+        units += kingFileAttack<S>(t, e->square, fromHere, 2);
     }
     attack += units;
 }
