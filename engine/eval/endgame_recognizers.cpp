@@ -217,13 +217,7 @@ void knightRookPawnWhite(const Position& p, EndgameVerdict& v) {
 
 EndgameVerdict recognizeEndgame(const Evaluator& ev) {
     EndgameVerdict v;
-    switch (ev.material.endgameType) {
-        case 0:
-        case 7:
-        case 13:
-        case 14: return v;  // no recognizer
-        default: break;
-    }
+    if (!hasRecognizer(ev.material.endgameType)) return v;
     const Position p(ev);
     const KingPawnInfo& kp = ev.kingPawns;
     switch (ev.material.endgameType) {

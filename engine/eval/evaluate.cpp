@@ -72,12 +72,15 @@ void Evaluator::loadRecords() {
 // bishops before the scaling, rooks and queens before king safety.
 int Evaluator::sumOfTerms() {
     const int phase = material.materialPhase;
-    const int passed = evalPassedPawns();
-    const int weak = evalWeakPawns();
-    const int knights = evalKnights();
-    const int bishops = evalBishops();
-    const int rooks = evalRooks();
-    const int queens = evalQueens();
+    // A term without anything to count is 0 and changes nothing else (no bishops leave the
+    // opposite-bishop flag cleared, no heavy pieces the king attack), so it is not called.
+    const uint16_t* types = board->typeMask;
+    const int passed = (pawns.passedW | pawns.passedB) ? evalPassedPawns() : 0;
+    const int weak = (pawns.weakW | pawns.weakB) ? evalWeakPawns() : 0;
+    const int knights = (types[WN] | types[BN]) ? evalKnights() : 0;
+    const int bishops = (types[WB] | types[BB]) ? evalBishops() : 0;
+    const int rooks = (types[WR] | types[BR]) ? evalRooks() : 0;
+    const int queens = (types[WQ] | types[BQ]) ? evalQueens() : 0;
     int king = 0;
     if (phase > KING_SAFETY_PHASE)
         king = 2 * evalKingSafety();
@@ -137,7 +140,7 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
     if (trace) trace->base = base;
 
     // 7. The endgame recognizer.
-    const EndgameVerdict verdict = recognizeEndgame(*this);
+    const EndgameVerdict verdict = hasRecognizer(material.endgameType) ? recognizeEndgame(*this) : EndgameVerdict{};
     if (trace) {
         trace->whiteCannotWin = verdict.whiteCannotWin;
         trace->blackCannotWin = verdict.blackCannotWin;

@@ -90,6 +90,24 @@ int kingFileAttack(const Targets& t, int s, uint16_t fromHere, int direct) {
     return units;
 }
 
+// A rook on s behind an own passed pawn, or behind an enemy one, on its file and guarding it
+// (with the rooks of fromHere): in the endgame only, so kept out of the loop over the rooks.
+template <class S>
+[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere, int scale) {
+    const PawnFileSummary& ps = ev.board->list->pawnSummary;
+    const uint16_t* own = ev.board->attacksBy(S::colour);
+    const int f = fileOf(s), r = S::relativeRank(s);
+    const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
+    const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
+    int sum = 0;
+    const int ownFront = ps.mostAdvanced[S::colour][f];
+    if ((ownPassed & squareBit[ownFront]) && r < S::relativeRank(ownFront) && (own[ownFront] & fromHere)) sum += 2 * scale;
+    const int enemyFront = ps.mostAdvanced[S::enemy][f];
+    if ((enemyPassed & squareBit[enemyFront]) && r > S::relativeRank(enemyFront) && (own[enemyFront] & fromHere))
+        sum += 3 * scale;
+    return sum;
+}
+
 // One colour's rooks, from that colour's view; their king attack units are added to `attack`.
 template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
@@ -105,7 +123,7 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
     uint16_t fromHere = 0;
     for (const PieceEntry* e = lastRook<S>(b); e && e->code == S::rook; e = e->prev) {
         const int s = e->square, f = fileOf(s), r = S::relativeRank(s);
-        fromHere |= CVBoard::slotBit(b.slotOf(e));
+        fromHere |= CVBoard::slotBit(b.slotAt[e->square]);
 
         // 1.-2. Square value and connection with the rook before it.
         sum += rookValueAt[S::colour][s];
@@ -132,16 +150,7 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
         if (r == 6) sum += S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
 
         // 6. Behind passed pawns in the endgame.
-        if (endgame) {
-            const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
-            const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
-            const int ownFront = t.ps.mostAdvanced[S::colour][f];
-            if ((ownPassed & squareBit[ownFront]) && r < S::relativeRank(ownFront) && (own[ownFront] & fromHere))
-                sum += 2 * scale;
-            const int enemyFront = t.ps.mostAdvanced[S::enemy][f];
-            if ((enemyPassed & squareBit[enemyFront]) && r > S::relativeRank(enemyFront) && (own[enemyFront] & fromHere))
-                sum += 3 * scale;
-        }
+        if (endgame) sum += behindPassedPawns<S>(ev, s, fromHere, scale);
     }
     attack += units;
     return sum;
@@ -153,10 +162,15 @@ void queensOf(const Evaluator& ev, int32_t& attack) {
     const CVBoard& b = *ev.board;
     const Targets t{b, ev.kingPawns, b.list->pawnSummary, b.kingSquare[S::enemy]};
     int units = 0;
-    uint16_t fromHere = 0;  // this queen and those after it in list order
-    for (const PieceEntry* e = lastQueen<S>(b); e && e->code == S::queen; e = e->prev) {
-        fromHere |= CVBoard::slotBit(b.slotOf(e));
-        if (fileOpensTowardKing<S>(t, e->square)) units += kingFileAttack<S>(t, e->square, fromHere, 2);
+    const PieceEntry* last = lastQueen<S>(b);
+    for (const PieceEntry* e = last; e && e->code == S::queen; e = e->prev) {
+        if (!fileOpensTowardKing<S>(t, e->square)) continue;
+        uint16_t fromHere = 0;  // this queen and those after it in list order, gathered only when asked
+        for (const PieceEntry* q = e;; q = q->next) {
+            fromHere |= CVBoard::slotBit(b.slotAt[q->square]);
+            if (q == last) break;
+        }
+        units += kingFileAttack<S>(t, e->square, fromHere, 2);
     }
     attack += units;
 }

@@ -1,5 +1,10 @@
 // The kings: safety in the middlegame (cover in front, attackers around, the pressure the heavy
 // pieces build up, pawn shelter once castled) and freedom to move in the late endgame.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -11,18 +16,36 @@ namespace {
 
 constexpr int UNCOVERED_SQUARE = 5;
 
+// The squares in front of a king of each colour (its own file and the two beside it, one rank
+// ahead) that are on the board, by king square.
+struct FrontSquares {
+    uint8_t count;
+    uint8_t squares[3];
+};
+constexpr std::array<std::array<FrontSquares, 128>, 2> frontSquares = [] {
+    std::array<std::array<FrontSquares, 128>, 2> table{};
+    for (int colour : {WHITE, BLACK})
+        for (int k = 0; k < 128; ++k) {
+            if (!onBoard(k)) continue;
+            const int front = k + (colour == WHITE ? 1 : -1);
+            FrontSquares& f = table[colour][k];
+            for (int t : {front, front - 16, front + 16})
+                if (t >= 0 && t < 128 && onBoard(t)) f.squares[f.count++] = static_cast<uint8_t>(t);
+        }
+    return table;
+}();
+
 // -UNCOVERED_SQUARE for each square in front of the king (its own file and the two beside it)
 // that no own pawn or bishop holds and no own bishop watches; from that colour's view.
 template <int Colour>
 int frontCover(const CVBoard& b) {
-    constexpr int forward = Colour == WHITE ? 1 : -1;
     constexpr uint8_t pawn = Colour == WHITE ? WP : BP, bishop = Colour == WHITE ? WB : BB;
     const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
     const uint16_t bishops = b.typeMask[bishop];
-    const int front = b.kingSquare[Colour] + forward;
+    const FrontSquares& front = frontSquares[Colour][b.kingSquare[Colour]];
     int cover = 0;
-    for (int t : {front, front - 16, front + 16}) {
-        if (!onBoard(t)) continue;
+    for (int i = 0; i < front.count; ++i) {
+        const int t = front.squares[i];
         const int code = b.pieceAt[t];
         const bool covered = code == pawn || code == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
@@ -36,16 +59,43 @@ struct KingZone {
     int defenders = 0;
 };
 
-// Squares nobody attacks are skipped before the defenders are counted.
-template <int Colour>
-KingZone zoneOf(const CVBoard& b) {
-    const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
-    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
-    const int k = b.kingSquare[Colour];
-    KingZone z;
-    for (int step : kingSteps) {
-        const int t = k + step;
-        if (!onBoard(t) || !enemy[t]) continue;
+// The squares around a king as three windows of four consecutive masks, one per file from the
+// king's left to its right: the square where the window starts and the sixteen-bit lanes that
+// belong to the king's neighbourhood. Every window stays on its file's eight squares, so it never
+// reads another square's mask; a file beyond the edge reads the king's own file with no lanes.
+struct ZoneWindows {
+    uint8_t start[3];
+    uint64_t lanes[3];
+};
+constexpr std::array<ZoneWindows, 128> zoneWindows = [] {
+    std::array<ZoneWindows, 128> table{};
+    for (int k = 0; k < 128; ++k) {
+        if (!onBoard(k)) continue;
+        const int first = std::clamp(rankOf(k) - 1, 0, 4);
+        for (int column = 0; column < 3; ++column) {
+            const int file = fileOf(k) + column - 1;
+            table[k].start[column] = static_cast<uint8_t>(makeSquare(file < 0 || file > 7 ? fileOf(k) : file, first));
+            if (file < 0 || file > 7) continue;
+            for (int rank = rankOf(k) - 1; rank <= rankOf(k) + 1; ++rank)
+                if (rank >= 0 && rank < 8 && makeSquare(file, rank) != k)
+                    table[k].lanes[column] |= 0xFFFFull << (16 * (rank - first));
+        }
+    }
+    return table;
+}();
+
+inline uint64_t fourMasks(const uint16_t* attacks, int sq) {
+    uint64_t word;
+    std::memcpy(&word, attacks + sq, sizeof word);
+    return word;
+}
+
+// The attacked squares of one window, each visited once.
+inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, int start, uint64_t attacked) {
+    while (attacked) {
+        const int lane = std::countr_zero(attacked) >> 4;
+        attacked &= ~(0xFFFFull << (16 * lane));
+        const int t = start + lane;
         const int a = popCount16[enemy[t]];
         const int d = popCount16[own[t]];
         if (d <= a) {
@@ -53,6 +103,23 @@ KingZone zoneOf(const CVBoard& b) {
             z.defenders += d - 1;  // the king itself does not count as a defender
         }
     }
+}
+
+// Squares nobody attacks are skipped before the defenders are counted: the enemy masks of the
+// king's neighbourhood are read a file at a time, and only their non-empty lanes are visited.
+template <int Colour>
+KingZone zoneOf(const CVBoard& b) {
+    const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
+    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
+    const ZoneWindows& zone = zoneWindows[b.kingSquare[Colour]];
+    const uint64_t left = fourMasks(enemy, zone.start[0]) & zone.lanes[0];
+    const uint64_t middle = fourMasks(enemy, zone.start[1]) & zone.lanes[1];
+    const uint64_t right = fourMasks(enemy, zone.start[2]) & zone.lanes[2];
+    KingZone z;
+    if (!(left | middle | right)) return z;
+    addAttackedLanes(z, own, enemy, zone.start[0], left);
+    addAttackedLanes(z, own, enemy, zone.start[1], middle);
+    addAttackedLanes(z, own, enemy, zone.start[2], right);
     return z;
 }
 

@@ -4,7 +4,9 @@
 //
 // Cached under the pawn-king key; reads the pawn record of the same evaluation. Terms are
 // computed in the view of the side they belong to and subtracted for Black.
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
@@ -39,6 +41,18 @@ constexpr uint64_t INNER_FILES = 0x00FFFFFFFFFFFF00ull;      // files b-g
 inline int squareAhead(int s, int df, int dr, int colour) {
     const int f = fileOf(s) + df, r = rankOf(s) + (colour == WHITE ? dr : -dr);
     return ((f | r) & ~7) ? -1 : makeSquare(f, r);
+}
+
+// Every file's byte of a pawn set folded onto its lowest bit (the other bits are left as junk).
+inline uint64_t fileFold(uint64_t pawns) {
+    uint64_t x = pawns | (pawns >> 4);
+    x |= x >> 2;
+    return x | (x >> 1);
+}
+constexpr uint64_t FILE_LOW_BITS = 0x0101010101010101ull;
+// Bit f set when the pawn set has a pawn on file f.
+inline unsigned fileFold8(uint64_t pawns) {
+    return static_cast<unsigned>(((fileFold(pawns) & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
 }
 
 struct Wings {
@@ -115,47 +129,57 @@ int raceLoss(const Context& c, int colour, int s, Wings own) {
     return c.board.attacksBy(colour)[s] ? loss / GUARDED_RACE_DIVISOR : loss;
 }
 
-// Steps 3 and 7: every pawn of the colour, in piece-list order.
+// The square of bit file * 8 + rank.
+inline int squareOfBit(int bit) { return bit + (bit & ~7); }
+
+// Steps 3 and 7: the passed pawns of the colour (at most one per file, so the outermost ones
+// never tie), then the race losses of all its pawns when they stand on one wing only.
 SidePawns evalSidePawns(const Context& c, int colour) {
     SidePawns out;
     out.leftmost = colour == WHITE ? makeSquare(7, 0) : makeSquare(7, 7);
     out.rightmost = colour == WHITE ? makeSquare(0, 0) : makeSquare(0, 7);
-    const Wings own = wingsOf(c.summary.pawnBits[colour]);
-    const bool oneWing = own.queenside != own.kingside;
-    const uint8_t pawnCode = colour == WHITE ? WP : BP;
-    for (const PieceEntry* e = c.board.firstPiece[colour]; e && e->code == pawnCode; e = e->next) {
-        const int s = e->square, rank = relativeRank(s, colour);
-        if (c.passed(colour) & squareBit[s]) {
-            out.pawnEnding += passedPawnEnding(c, colour, s, rank);
-            if (fileOf(s) < fileOf(out.leftmost)) out.leftmost = s;
-            if (fileOf(s) > fileOf(out.rightmost)) out.rightmost = s;
-            if (c.ownPawn(squareAhead(s, -1, -1, colour), colour) || c.ownPawn(squareAhead(s, 1, -1, colour), colour))
-                out.pawnEnding += passedBase[rank];
-            out.passedValue += passedPawnValue(c, colour, s, rank);
-        }
-        if (oneWing) out.pawnEnding -= raceLoss(c, colour, s, own);
+    const uint64_t pawns = c.summary.pawnBits[colour];
+    for (uint64_t bits = c.passed(colour) & pawns; bits; bits &= bits - 1) {
+        const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, colour);
+        out.pawnEnding += passedPawnEnding(c, colour, s, rank);
+        if (fileOf(s) < fileOf(out.leftmost)) out.leftmost = s;
+        if (fileOf(s) > fileOf(out.rightmost)) out.rightmost = s;
+        if (c.ownPawn(squareAhead(s, -1, -1, colour), colour) || c.ownPawn(squareAhead(s, 1, -1, colour), colour))
+            out.pawnEnding += passedBase[rank];
+        out.passedValue += passedPawnValue(c, colour, s, rank);
     }
+    const Wings own = wingsOf(pawns);
+    if (own.queenside != own.kingside)
+        for (uint64_t bits = pawns; bits; bits &= bits - 1)
+            out.pawnEnding -= raceLoss(c, colour, squareOfBit(std::countr_zero(bits)), own);
     return out;
 }
 
-// Steps 4 and 8: the three squares in front of the king (a penalty in the side's own view).
+// Bit f set when the pawn set has a pawn on file f at the given rank: the rank's bits moved to
+// the lowest bit of each file's byte and gathered into the top byte (as in the pawn record).
+inline unsigned filesWithPawnOnRank(uint64_t pawns, int rank) {
+    return static_cast<unsigned>((((pawns >> rank) & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
+}
+
+// Steps 4 and 8: the three squares in front of the king (a penalty in the side's own view). Per
+// file of the three: beyond the edge, an own pawn there (no penalty), an own pawn right behind it
+// or the board's end there, an empty file of own pawns, or a file with own pawns elsewhere. The
+// files are taken as bit sets, so each kind is counted at once.
 int shelterPenalty(const Context& c, int colour) {
     const int king = c.king[colour];
-    int penalty = 0;
-    for (int df = -1; df <= 1; ++df) {
-        const int q = squareAhead(king, df, 1, colour);
-        if (q < 0) {
-            penalty += SHELTER_EDGE;
-        } else if (!c.ownPawn(q, colour)) {
-            const int beyond = squareAhead(q, 0, 1, colour);
-            if (beyond >= 0 && !c.ownPawn(beyond, colour))
-                penalty += c.filesHavePawn(colour, fileOf(q)) ? SHELTER_OPEN : SHELTER_NO_FILE_PAWN;
-            else
-                penalty += SHELTER_PAWN_AHEAD;
-        }
-    }
-    if (fileOf(king) == 3 || fileOf(king) == 4) penalty += SHELTER_CENTRE_FILE;
-    return penalty;
+    const int kingFile = fileOf(king);
+    const int centre = kingFile == 3 || kingFile == 4 ? SHELTER_CENTRE_FILE : 0;
+    const int rank = rankOf(king) + (colour == WHITE ? 1 : -1);
+    if (rank < 0 || rank > 7) return 3 * SHELTER_EDGE + centre;
+    const unsigned files = (7u << kingFile >> 1) & 0xFF;  // the king's file and those beside it on the board
+    const uint64_t own = c.summary.pawnBits[colour];
+    const unsigned empty = files & ~filesWithPawnOnRank(own, rank);
+    const int beyondRank = rank + (colour == WHITE ? 1 : -1);
+    const unsigned pawnAhead = beyondRank < 0 || beyondRank > 7 ? empty : empty & filesWithPawnOnRank(own, beyondRank);
+    const unsigned open = empty & ~pawnAhead;
+    const unsigned withPawns = open & fileFold8(own);
+    return SHELTER_EDGE * (3 - popCount16[files]) + SHELTER_PAWN_AHEAD * popCount16[pawnAhead] +
+           SHELTER_OPEN * popCount16[withPawns] + SHELTER_NO_FILE_PAWN * popCount16[open & ~withPawns] + centre;
 }
 
 // Steps 5 and 8: pawns missing in front of a castling that is still possible.
@@ -163,13 +187,11 @@ int castlingPawnPenalty(const Context& c, int colour) {
     const int rights = c.board.state->castleRights;
     const int kingside = colour == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
     const int queenside = colour == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
-    const int secondRank = colour == WHITE ? 1 : 6;
+    if (!(rights & (kingside | queenside))) return 0;
+    const unsigned missing = ~filesWithPawnOnRank(c.summary.pawnBits[colour], colour == WHITE ? 1 : 6);
     int penalty = 0;
-    const auto missing = [&](int file) { return !c.ownPawn(makeSquare(file, secondRank), colour); };
-    if (rights & kingside)
-        for (int file : {5, 6, 7}) penalty += missing(file) ? CASTLING_PAWN_MISSING : 0;
-    if (rights & queenside)
-        for (int file : {0, 1}) penalty += missing(file) ? CASTLING_PAWN_MISSING : 0;
+    if (rights & kingside) penalty += CASTLING_PAWN_MISSING * popCount16[missing & 0xE0];  // f, g and h
+    if (rights & queenside) penalty += CASTLING_PAWN_MISSING * popCount16[missing & 0x03];  // a and b
     return penalty;
 }
 
@@ -218,9 +240,12 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
-    // 1. File flags and wings.
-    for (int f = 0; f < 8; ++f)
-        out.fileFlags[f] = static_cast<uint8_t>((c.filesHavePawn(WHITE, f) ? 0 : 1) | (c.filesHavePawn(BLACK, f) ? 0 : 2));
+    // 1. File flags and wings: byte f of each fold holds 1 when the colour has a pawn on file f.
+    const uint64_t noWhite = ~fileFold(c.summary.pawnBits[WHITE]) & FILE_LOW_BITS;
+    const uint64_t noBlack = ~fileFold(c.summary.pawnBits[BLACK]) & FILE_LOW_BITS;
+    const uint64_t flags = noWhite | (noBlack << 1);
+    static_assert(std::endian::native == std::endian::little, "fileFlags[f] is byte f of the word");
+    std::memcpy(out.fileFlags, &flags, sizeof out.fileFlags);
     const Wings whiteWings = wingsOf(c.summary.pawnBits[WHITE]);
     const Wings blackWings = wingsOf(c.summary.pawnBits[BLACK]);
 

@@ -3,6 +3,9 @@
 //
 // Depends only on the pawns (and the side to move through the key), so it is cached under the
 // pawn key. Every rule is written once, in the pawn's own direction, and run for both colours.
+#include <array>
+#include <bit>
+
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
 
@@ -39,10 +42,16 @@ private:
     uint64_t set_;
 };
 
-// The squares of one relative rank (0 to 7) of the colour.
+// The squares of one relative rank (0 to 7) of the colour, or of the ranks from `first` to `last`.
 template <int Colour>
 constexpr uint64_t relativeRankSquares(int rank) {
     return 0x0101010101010101ull << (Colour == WHITE ? rank : 7 - rank);
+}
+template <int Colour>
+constexpr uint64_t relativeRankSquares(int first, int last) {
+    uint64_t squares = 0;
+    for (int rank = first; rank <= last; ++rank) squares |= relativeRankSquares<Colour>(rank);
+    return squares;
 }
 
 // The colour's weak pawns. A pawn is weak unless it is defended, has a neighbour on its rank,
@@ -83,39 +92,48 @@ bool pawnsImmobile(uint64_t ownPawns, uint64_t enemyPawns) {
     return (ownPawns & ~stuck) == 0;
 }
 
-inline uint8_t pawnsOnFile(const PawnFileSummary& ps, int colour, int file) {
-    return static_cast<uint8_t>(ps.pawnBits[colour] >> (file * 8));
-}
-
-// The most advanced pawn of its file with no enemy pawn ahead on its own or a neighbour file
-// (enemy pawns level with it count as behind).
-bool isPassed(const PawnFileSummary& ps, int colour, int s) {
-    if (ps.mostAdvanced[colour][fileOf(s)] != s) return false;
-    const int f = fileOf(s);
-    for (int file = std::max(f - 1, 0); file <= std::min(f + 1, 7); ++file) {
-        const int enemyRank = rankOf(ps.rearmost[colour ^ 1][file]);  // the no-pawn values never stop it
-        if (colour == WHITE ? enemyRank > rankOf(s) : enemyRank < rankOf(s)) return false;
-    }
-    return true;
+// Bit f set when the colour has a pawn on file f: each file's byte is folded onto its lowest bit
+// and the eight lowest bits gathered into the top byte by one multiplication (no two products
+// meet, so nothing carries).
+inline unsigned occupiedFiles(uint64_t pawns) {
+    uint64_t x = pawns | (pawns >> 4);
+    x |= x >> 2;
+    x |= x >> 1;
+    return static_cast<unsigned>(((x & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
 }
 
 // Squares of the colour's second to fourth rank that no own pawn can ever guard: no pawn there,
-// and no neighbour pawn far enough back to advance next to it.
-uint64_t holesOf(const PawnFileSummary& ps, int colour) {
-    uint64_t holes = 0;
-    for (int f = 0; f < 8; ++f) {
-        int lowestNeighbour = 7;  // relative rank of the rearmost own pawn on a neighbour file
-        for (int file : {f - 1, f + 1})
-            if (file >= 0 && file < 8 && pawnsOnFile(ps, colour, file))
-                lowestNeighbour = std::min(lowestNeighbour, relativeRank(ps.rearmost[colour][file], colour));
-        for (int rank = 1; rank <= 3; ++rank) {
-            const int sq = makeSquare(f, colour == WHITE ? rank : 7 - rank);
-            if (ps.pawnBits[colour] & squareBit[sq]) continue;
-            if (rank == 1 || lowestNeighbour > rank - 1) holes |= squareBit[sq];
-        }
+// and (from the third rank on) no pawn on a neighbour file far enough back to advance next to it.
+// A neighbour pawn guards the square one rank ahead of it, so a square of relative rank r is
+// covered by a neighbour pawn of relative rank r-1, r-2 or r-3; the sources are limited to the
+// first three relative ranks so that no shift carries into another file.
+template <int Colour>
+uint64_t holesOf(uint64_t own) {
+    const uint64_t neighbours = (own << 8) | (own >> 8);
+    if constexpr (Colour == WHITE) {
+        const uint64_t low = neighbours & relativeRankSquares<WHITE>(0, 2);
+        const uint64_t covered = (low << 1) | (low << 2) | (low << 3);
+        return relativeRankSquares<WHITE>(1, 3) & ~own & ~(covered & relativeRankSquares<WHITE>(2, 3));
+    } else {
+        const uint64_t low = neighbours & relativeRankSquares<BLACK>(0, 2);
+        const uint64_t covered = (low >> 1) | (low >> 2) | (low >> 3);
+        return relativeRankSquares<BLACK>(1, 3) & ~own & ~(covered & relativeRankSquares<BLACK>(2, 3));
     }
-    return holes;
 }
+
+// The square colour of bit file * 8 + rank: 1 (dark) when file + rank is even, as a1.
+inline int colourOfBit(int bit) { return ((bit ^ (bit >> 3)) & 1) ^ 1; }
+
+// The pawn square values by bit file * 8 + rank, from the colour's side.
+template <int Colour>
+constexpr std::array<int8_t, 64> pawnValueByBit = [] {
+    std::array<int8_t, 64> values{};
+    for (int bit = 0; bit < 64; ++bit) {
+        const int sq = makeSquare(bit >> 3, bit & 7);
+        values[bit] = static_cast<int8_t>(squareValue(pawnSquareValue, Colour == WHITE ? sq : mirrorRank(sq)));
+    }
+    return values;
+}();
 
 constexpr uint16_t passedFlag[2] = {PAWN_FLAG_WHITE_PASSED, PAWN_FLAG_BLACK_PASSED};
 constexpr uint16_t immobileFlag[2] = {PAWN_FLAG_WHITE_IMMOBILE, PAWN_FLAG_BLACK_IMMOBILE};
@@ -127,35 +145,36 @@ template <int Colour>
 int evalPawnsOf(const CVBoard& board, PawnInfo& out) {
     constexpr int colour = Colour;
     const PawnFileSummary& ps = board.list->pawnSummary;
-    uint64_t& passed = colour == WHITE ? out.passedW : out.passedB;
+    const uint64_t own = ps.pawnBits[colour], enemy = ps.pawnBits[colour ^ 1];
+    const unsigned files = occupiedFiles(own);
+    const unsigned isolatedFiles = files & ~(files << 1) & ~(files >> 1);
     int score = 0;
-    const int slotBase = colour == WHITE ? 0 : 16;
-    for (unsigned mask = board.typeMask[colour == WHITE ? WP : BP]; mask; mask &= mask - 1) {
-        const int s = board.pieces[slotBase + lowBit16[mask]].square;
-        const int f = fileOf(s);
+    for (uint64_t bits = own; bits; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits), f = bit >> 3;
         // 1. Square value and square colour.
-        score += squareValue(pawnSquareValue, colour == WHITE ? s : mirrorRank(s));
-        ++out.pawnColours[colour * 2 + squareColour[s]];
-        // 2, 3. Doubled and isolated.
-        if (popCount16[pawnsOnFile(ps, colour, f)] >= 2) score -= doubledPenalty[f];
-        const bool leftEmpty = f == 0 || !pawnsOnFile(ps, colour, f - 1);
-        const bool rightEmpty = f == 7 || !pawnsOnFile(ps, colour, f + 1);
-        if (leftEmpty && rightEmpty) score -= isolatedPenalty[f];
-        // 4. Passed.
-        if (isPassed(ps, colour, s)) {
-            passed |= squareBit[s];
-            out.flags |= passedFlag[colour];
-            if (f < 3) out.flags |= passedQueensideFlag[colour];
-            if (f > 4) out.flags |= passedKingsideFlag[colour];
-        }
+        score += pawnValueByBit<Colour>[bit];
+        ++out.pawnColours[colour * 2 + colourOfBit(bit)];
+        // 2, 3. Doubled (two or more on the file) and isolated.
+        const unsigned onFile = static_cast<uint8_t>(own >> (8 * f));
+        if (onFile & (onFile - 1)) score -= doubledPenalty[f];
+        if ((isolatedFiles >> f) & 1) score -= isolatedPenalty[f];
+    }
+    // 4. Passed: the most advanced pawn of a file with no enemy pawn ahead on its own or a
+    //    neighbour file (enemy pawns level with it count as behind), as the summary marks them.
+    const unsigned passedFiles = ps.passedFiles[colour];
+    if (passedFiles) {
+        uint64_t& passed = colour == WHITE ? out.passedW : out.passedB;
+        for (unsigned m = passedFiles; m; m &= m - 1) passed |= squareBit[ps.mostAdvanced[colour][std::countr_zero(m)]];
+        out.flags |= passedFlag[colour];
+        if (passedFiles & 0x07) out.flags |= passedQueensideFlag[colour];
+        if (passedFiles & 0xE0) out.flags |= passedKingsideFlag[colour];
     }
     // 5. Weak pawns, and mobility: a pawn counts as movable unless an enemy pawn blocks it and
     //    none can be taken.
-    const uint64_t own = ps.pawnBits[colour], enemy = ps.pawnBits[colour ^ 1];
     (colour == WHITE ? out.weakW : out.weakB) = weakPawns<Colour>(own, enemy);
     if (pawnsImmobile<Colour>(own, enemy)) out.flags |= immobileFlag[colour];
     // 6. Holes.
-    (colour == WHITE ? out.holesW : out.holesB) = holesOf(ps, colour);
+    (colour == WHITE ? out.holesW : out.holesB) = holesOf<Colour>(own);
     return score;
 }
 

@@ -27,7 +27,10 @@ int passerBonus(CVBoard& b, int colour, int s) {
     const int rank = relativeRank(s, colour);
     const uint16_t* own = b.attacksBy(colour);
     const uint16_t* enemy = b.attacksBy(colour ^ 1);
-    int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
+    // A pawn no enemy piece attacks loses nothing in an exchange: the exchange is played out
+    // only for an attacked one.
+    const bool safe = enemy[s] == 0 || b.seeOfSquare(s) == 0;
+    int bonus = safe ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
     const int blocker = b.pieceAt[front];
