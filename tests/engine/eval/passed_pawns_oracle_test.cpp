@@ -93,7 +93,9 @@ TEST(PassedPawnsOracle, ExchangesOnlyOnAttackedPassersChangeNothing) {
         for (int s = 0; s < 128; ++s) {
             const int code = pos.board.pieceAt[s];
             if (!onBoard(s) || (code != WP && code != BP)) continue;
-            if (pos.board.attacksBy(colourOf(code) ^ 1)[s] == 0) ASSERT_EQ(pos.board.seeOfSquare(s), 0) << fen;
+            if (pos.board.attacksBy(colourOf(code) ^ 1)[s] == 0) {
+                ASSERT_EQ(pos.board.seeOfSquare(s), 0) << fen;
+            }
         }
     }
 }
