@@ -63,14 +63,25 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
     }
 }
 
+// The slots of each colour's bishops, rooks and queens, for toggleRaysThrough. Make works them
+// out once for both of its calls (after taking off a captured piece): between those no piece
+// changes its type or leaves the board.
+struct SliderSlots {
+    unsigned of[2];
+};
+inline SliderSlots sliderSlots(const CVBoard& b) {
+    return {{unsigned(b.typeMask[WB] | b.typeMask[WR] | b.typeMask[WQ]),
+             unsigned(b.typeMask[BB] | b.typeMask[BR] | b.typeMask[BQ])}};
+}
+
 // Continues the rays of the sliders that reach sq beyond it (called just before sq empties) or
 // cuts them back (called just after sq became occupied).
-inline void toggleRaysThrough(CVBoard& b, int sq) {
+inline void toggleRaysThrough(CVBoard& b, int sq, SliderSlots slidersOf) {
     uint16_t* attacks = b.state->attacks;
     for (int colour = WHITE; colour <= BLACK; ++colour) {
         const int c8 = colour * 8;
         uint16_t* mask = attacks + c8;
-        unsigned sliders = mask[sq] & (b.typeMask[c8 | BISHOP] | b.typeMask[c8 | ROOK] | b.typeMask[c8 | QUEEN]);
+        unsigned sliders = mask[sq] & slidersOf.of[colour];
         while (sliders) {
             const int slot = std::countr_zero(sliders);
             sliders &= sliders - 1;
@@ -83,5 +94,7 @@ inline void toggleRaysThrough(CVBoard& b, int sq) {
         }
     }
 }
+
+inline void toggleRaysThrough(CVBoard& b, int sq) { toggleRaysThrough(b, sq, sliderSlots(b)); }
 
 }  // namespace varnek

@@ -130,8 +130,9 @@ void CVBoard::makeMove(Move m) {
             if (flags & PROMOTION) {
                 makePromotion(m, slot);
             } else {
+                const SliderSlots sliders = sliderSlots(*this);
                 toggleOwnAttacks(*this, from);
-                toggleRaysThrough(*this, from);
+                toggleRaysThrough(*this, from, sliders);
                 pieceAt[from] = EMPTY;
                 pieceAt[to] = static_cast<uint8_t>(p);
                 slotAt[from] = NO_SLOT;
@@ -153,7 +154,7 @@ void CVBoard::makeMove(Move m) {
                 }
                 s->hashKey ^= delta;
                 toggleOwnAttacks(*this, to);
-                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to);
+                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
             }
         }
         s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
