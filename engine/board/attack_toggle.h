@@ -74,25 +74,32 @@ inline SliderSlots sliderSlots(const CVBoard& b) {
              unsigned(b.typeMask[BB] | b.typeMask[BR] | b.typeMask[BQ])}};
 }
 
+namespace attack_toggle {
+
+// The rays of one colour's sliders in `sliders` (slots that reach sq), continued or cut at sq.
+template <int Colour>
+inline void toggleRaysOf(CVBoard& b, int sq, unsigned sliders) {
+    uint16_t* mask = b.state->attacks + Colour * 8;
+    do {
+        const int slot = std::countr_zero(sliders);
+        sliders &= sliders - 1;
+        const uint16_t bit = CVBoard::slotBit(slot);
+        const int s = lineStep(b.pieces[slot + Colour * 16].square - sq);
+        for (int t = sq + s; onBoard(t); t += s) {
+            mask[t] ^= bit;
+            if (b.pieceAt[t] != EMPTY) break;
+        }
+    } while (sliders);
+}
+
+}  // namespace attack_toggle
+
 // Continues the rays of the sliders that reach sq beyond it (called just before sq empties) or
 // cuts them back (called just after sq became occupied).
 inline void toggleRaysThrough(CVBoard& b, int sq, SliderSlots slidersOf) {
-    uint16_t* attacks = b.state->attacks;
-    for (int colour = WHITE; colour <= BLACK; ++colour) {
-        const int c8 = colour * 8;
-        uint16_t* mask = attacks + c8;
-        unsigned sliders = mask[sq] & slidersOf.of[colour];
-        while (sliders) {
-            const int slot = std::countr_zero(sliders);
-            sliders &= sliders - 1;
-            const uint16_t bit = CVBoard::slotBit(slot);
-            const int s = lineStep(b.pieces[slot + colour * 16].square - sq);
-            for (int t = sq + s; onBoard(t); t += s) {
-                mask[t] ^= bit;
-                if (b.pieceAt[t] != EMPTY) break;
-            }
-        }
-    }
+    const uint16_t* attacks = b.state->attacks;
+    if (const unsigned white = attacks[sq] & slidersOf.of[WHITE]) attack_toggle::toggleRaysOf<WHITE>(b, sq, white);
+    if (const unsigned black = attacks[sq + 8] & slidersOf.of[BLACK]) attack_toggle::toggleRaysOf<BLACK>(b, sq, black);
 }
 
 inline void toggleRaysThrough(CVBoard& b, int sq) { toggleRaysThrough(b, sq, sliderSlots(b)); }
