@@ -213,7 +213,14 @@ private:
     void buildMaterial();
     void buildKeys();
     void unlinkPiece(int slot, int colour);
-    void linkBack(PieceEntry* e, int colour);
+    // Puts a captured piece back between the neighbours it kept (unmake, so inline).
+    void linkBack(PieceEntry* e, int colour) {
+        if (e->prev)
+            e->prev->next = e;
+        else
+            firstPiece[colour] = e;
+        e->next->prev = e;
+    }
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);

@@ -53,14 +53,6 @@ void CVBoard::unlinkPiece(int slot, int colour) {
     e->next->prev = e->prev;
 }
 
-void CVBoard::linkBack(PieceEntry* e, int colour) {
-    if (e->prev)
-        e->prev->next = e;
-    else
-        firstPiece[colour] = e;
-    e->next->prev = e;
-}
-
 // Takes the victim of a capture off every incremental structure; it still stands on sq.
 void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
     typeMask[code] ^= slotBit(slot);
