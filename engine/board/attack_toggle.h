@@ -63,25 +63,45 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
     }
 }
 
+// The slots of each colour's bishops, rooks and queens, for toggleRaysThrough. Make works them
+// out once for both of its calls (after taking off a captured piece): between those no piece
+// changes its type or leaves the board.
+struct SliderSlots {
+    unsigned of[2];
+};
+inline SliderSlots sliderSlots(const CVBoard& b) {
+    return {{unsigned(b.typeMask[WB] | b.typeMask[WR] | b.typeMask[WQ]),
+             unsigned(b.typeMask[BB] | b.typeMask[BR] | b.typeMask[BQ])}};
+}
+
+namespace attack_toggle {
+
+// The rays of one colour's sliders in `sliders` (slots that reach sq), continued or cut at sq.
+template <int Colour>
+inline void toggleRaysOf(CVBoard& b, int sq, unsigned sliders) {
+    uint16_t* mask = b.state->attacks + Colour * 8;
+    do {
+        const int slot = std::countr_zero(sliders);
+        sliders &= sliders - 1;
+        const uint16_t bit = CVBoard::slotBit(slot);
+        const int s = lineStep(b.pieces[slot + Colour * 16].square - sq);
+        for (int t = sq + s; onBoard(t); t += s) {
+            mask[t] ^= bit;
+            if (b.pieceAt[t] != EMPTY) break;
+        }
+    } while (sliders);
+}
+
+}  // namespace attack_toggle
+
 // Continues the rays of the sliders that reach sq beyond it (called just before sq empties) or
 // cuts them back (called just after sq became occupied).
-inline void toggleRaysThrough(CVBoard& b, int sq) {
-    uint16_t* attacks = b.state->attacks;
-    for (int colour = WHITE; colour <= BLACK; ++colour) {
-        const int c8 = colour * 8;
-        uint16_t* mask = attacks + c8;
-        unsigned sliders = mask[sq] & (b.typeMask[c8 | BISHOP] | b.typeMask[c8 | ROOK] | b.typeMask[c8 | QUEEN]);
-        while (sliders) {
-            const int slot = std::countr_zero(sliders);
-            sliders &= sliders - 1;
-            const uint16_t bit = CVBoard::slotBit(slot);
-            const int s = lineStep(b.pieces[slot + colour * 16].square - sq);
-            for (int t = sq + s; onBoard(t); t += s) {
-                mask[t] ^= bit;
-                if (b.pieceAt[t] != EMPTY) break;
-            }
-        }
-    }
+inline void toggleRaysThrough(CVBoard& b, int sq, SliderSlots slidersOf) {
+    const uint16_t* attacks = b.state->attacks;
+    if (const unsigned white = attacks[sq] & slidersOf.of[WHITE]) attack_toggle::toggleRaysOf<WHITE>(b, sq, white);
+    if (const unsigned black = attacks[sq + 8] & slidersOf.of[BLACK]) attack_toggle::toggleRaysOf<BLACK>(b, sq, black);
 }
+
+inline void toggleRaysThrough(CVBoard& b, int sq) { toggleRaysThrough(b, sq, sliderSlots(b)); }
 
 }  // namespace varnek

@@ -62,9 +62,11 @@ enum MGPhase : uint32_t {
 // promoPrev of the ply it leaves, and pawnSummary and inCheck of the ply it enters; the picker
 // owns the rest between prepareMoves and the NO_MOVE that ends the ply's list.
 // Picker invariants: nextIndex, runEnd and captureEnd never pass count, nor count MAX_MOVES;
-// moves[0..captureEnd) are the captures, promotions and e.p. captures sorted by score (in check:
-// the whole evasion list), moves[captureEnd..count) the quiet moves with their history counters
-// in sortKeys.
+// moves[0..captureEnd) are the captures, promotions and e.p. captures (in check: the whole
+// evasion list, sorted by score), moves[captureEnd..count) the quiet moves with their history
+// counters in sortKeys. While capturesUnscored is set, only moves[0] is sure to be scored and
+// the others are in generation order: a sortKeys entry of 1 marks a capture not scored yet, whose
+// score is then the upper bound of its exchange value (see pickFirstCapture).
 struct MoveList {
     PawnFileSummary pawnSummary;
     uint8_t inCheck;
@@ -72,6 +74,7 @@ struct MoveList {
     uint8_t capturedSlot;
     struct PieceEntry* promoPrev;
     uint8_t capturesOnly;    // captures, promotions and e.p. only (no quiet moves, no killer)
+    uint8_t capturesUnscored;  // set until every capture after the first has been scored and sorted
     uint32_t phase;          // MGPhase
     int16_t nextIndex;       // next entry to hand out
     int16_t runEnd;          // entries before it are handed out in order without a phase step
@@ -83,8 +86,8 @@ struct MoveList {
     int16_t evasionCount, goodEvasions, neutralEvasions;
     uint16_t kingEvasions;   // king moves out of check (quiet ones counted even when not listed)
     Move moves[MAX_MOVES];
-    int16_t scores[MAX_MOVES];     // exchange value or evasion score; 0 for quiet moves
-    uint32_t sortKeys[MAX_MOVES];  // history counter of each quiet move
+    int16_t scores[MAX_MOVES];     // exchange value (or its bound) or evasion score; 0 for quiet moves
+    uint32_t sortKeys[MAX_MOVES];  // history counter of each quiet move; 1 on an unscored capture
     uint16_t checkCount;
     Move checks[MAX_CHECKS];
 };
@@ -198,7 +201,8 @@ public:
 private:
     // Picker stages and generators (the move lists of the current ply).
     void generateCaptures();
-    void sortCaptures();
+    void pickFirstCapture();
+    void scoreRemainingCaptures();
     void generateQuiets();
     Move pickBestQuiet();
     void generateEvasions();
@@ -209,7 +213,14 @@ private:
     void buildMaterial();
     void buildKeys();
     void unlinkPiece(int slot, int colour);
-    void linkBack(PieceEntry* e, int colour);
+    // Puts a captured piece back between the neighbours it kept (unmake, so inline).
+    void linkBack(PieceEntry* e, int colour) {
+        if (e->prev)
+            e->prev->next = e;
+        else
+            firstPiece[colour] = e;
+        e->next->prev = e;
+    }
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);

@@ -31,9 +31,10 @@ uint64_t CVBoard::keyAfter(Move m) const {
     uint64_t key = state->hashKey;
     if (state->epSquare) key ^= epKey(state->epSquare);
     if (m.word() != NULL_MOVE.word()) {
-        const int rights = state->castleRights;
-        const int kept = rights & castleMask[m.to] & castleMask[m.from];
-        if (kept != rights) key ^= castleKey(rights) ^ castleKey(kept);
+        if (const int rights = state->castleRights) {
+            const int kept = rights & castleMask[m.to] & castleMask[m.from];
+            if (kept != rights) key ^= castleKey(rights) ^ castleKey(kept);
+        }
         key ^= pieceTermsOf(*this, m);
     }
     // The side bit says who moves next: set when it is Black.

@@ -53,14 +53,6 @@ void CVBoard::unlinkPiece(int slot, int colour) {
     e->next->prev = e->prev;
 }
 
-void CVBoard::linkBack(PieceEntry* e, int colour) {
-    if (e->prev)
-        e->prev->next = e;
-    else
-        firstPiece[colour] = e;
-    e->next->prev = e;
-}
-
 // Takes the victim of a capture off every incremental structure; it still stands on sq.
 void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
     typeMask[code] ^= slotBit(slot);
@@ -130,8 +122,9 @@ void CVBoard::makeMove(Move m) {
             if (flags & PROMOTION) {
                 makePromotion(m, slot);
             } else {
+                const SliderSlots sliders = sliderSlots(*this);
                 toggleOwnAttacks(*this, from);
-                toggleRaysThrough(*this, from);
+                toggleRaysThrough(*this, from, sliders);
                 pieceAt[from] = EMPTY;
                 pieceAt[to] = static_cast<uint8_t>(p);
                 slotAt[from] = NO_SLOT;
@@ -153,7 +146,7 @@ void CVBoard::makeMove(Move m) {
                 }
                 s->hashKey ^= delta;
                 toggleOwnAttacks(*this, to);
-                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to);
+                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
             }
         }
         s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);

@@ -47,19 +47,19 @@ void captures(CVBoard& b) {
             const PieceEntry& a = b.pieces[std::countr_zero(attackers) + S::ownSlots];
             attackers &= attackers - 1;
             if (a.code == S::pawn && rankOf(a.square) == S::seventhRank)
-                appendPromotions<Us>(b, a.square, to, flags);
+                appendPromotions<Us, appendUnscored>(b, a.square, to, flags);
             else
-                appendScored(b, Move{a.square, a.code, to, flags});
+                appendUnscored(b, Move{a.square, a.code, to, flags});
         } while (attackers);
     }
     // 2. Promotions by a push, files a to h.
     for (unsigned files = b.list->pawnSummary.seventhRankFiles[Us]; files; files &= files - 1) {
         const int from = makeSquare(std::countr_zero(files), S::seventhRank);
         if (b.pieceAt[from] == S::pawn && b.pieceAt[from + S::push] == EMPTY)
-            appendPromotions<Us>(b, from, from + S::push, EMPTY);
+            appendPromotions<Us, appendUnscored>(b, from, from + S::push, EMPTY);
     }
     // 3. En-passant captures.
-    appendEnPassant<Us>(b);
+    appendEnPassant<Us, appendUnscored>(b);
 }
 
 template <int Us>

@@ -23,15 +23,51 @@ void CVBoard::prepareMoves(bool capturesOnly) {
     if (l->inCheck) generateEvasions();
 }
 
-// Winning captures (score above zero) form the first run; even and losing ones come after the
-// killer.
-void CVBoard::sortCaptures() {
+// Brings the capture that sorts first (the highest exchange value, the earliest generated on a
+// tie) to the front, scoring as few captures as that takes; the others keep their order. One pass
+// in generation order: a capture can only take the lead with a value above the leader's, so
+// one whose bound (what it wins outright, see appendUnscored) is not above it stays unscored.
+// A cutoff on the first capture, the common case, so spares the exchange evaluation of the
+// captures behind it.
+void CVBoard::pickFirstCapture() {
     MoveList* l = list;
-    sortByScore(l, 0, l->count);
-    l->captureEnd = l->count;
-    int16_t run = 0;
-    while (run < l->count && l->scores[run] > 0) ++run;
-    l->runEnd = run;
+    const int end = l->captureEnd;
+    int best = -1;
+    int bestScore = 0;
+    for (int i = 0; i < end; ++i) {
+        if (best >= 0 && l->scores[i] <= bestScore) continue;
+        if (l->sortKeys[i]) {
+            l->scores[i] = exchangeValue(*this, l->moves[i]);
+            l->sortKeys[i] = 0;
+        }
+        if (best < 0 || l->scores[i] > bestScore) {
+            best = i;
+            bestScore = l->scores[i];
+        }
+    }
+    const Move m = l->moves[best];
+    for (int i = best; i > 0; --i) {
+        l->moves[i] = l->moves[i - 1];
+        l->scores[i] = l->scores[i - 1];
+        l->sortKeys[i] = l->sortKeys[i - 1];
+    }
+    l->moves[0] = m;
+    l->scores[0] = static_cast<Score>(bestScore);
+    l->sortKeys[0] = 0;
+}
+
+// Scores the captures from nextIndex on that are still unscored and sorts them, best first;
+// equal values keep their order, which is still the generation order. Together with the first
+// pick this hands the captures out exactly as a stable sort of the whole list would.
+void CVBoard::scoreRemainingCaptures() {
+    MoveList* l = list;
+    for (int i = l->nextIndex; i < l->captureEnd; ++i)
+        if (l->sortKeys[i]) {
+            l->scores[i] = exchangeValue(*this, l->moves[i]);
+            l->sortKeys[i] = 0;
+        }
+    sortByScore(l, l->nextIndex, l->captureEnd);
+    l->capturesUnscored = 0;
 }
 
 // Brings the quiet move with the largest history counter (the first one on a tie) to nextIndex
@@ -80,10 +116,25 @@ Move CVBoard::getNextMove(Score& score) {
                         return NO_MOVE;
                     }
                     generateCaptures();
-                    sortCaptures();
+                    l->captureEnd = l->count;
+                    l->capturesUnscored = 1;
+                    // The best capture forms a run of one when it wins material.
+                    if (l->count > 0) {
+                        pickFirstCapture();
+                        if (l->scores[0] > 0) l->runEnd = 1;
+                    }
                     l->phase = PHASE_WINNING_CAPTURES;
                     continue;
                 case PHASE_WINNING_CAPTURES:
+                    // The first capture went out: the other winning ones follow, best first. When
+                    // it did not win, no capture does, and scoring waits until after the killer.
+                    if (l->capturesUnscored && l->nextIndex > 0) {
+                        scoreRemainingCaptures();
+                        int16_t run = l->nextIndex;
+                        while (run < l->captureEnd && l->scores[run] > 0) ++run;
+                        l->runEnd = run;
+                        continue;
+                    }
                     if (!l->capturesOnly && onBoard(l->killer.from) && l->killer != l->hashMove && isLegal(l->killer)) {
                         l->phase = PHASE_KILLER;
                         score = KILLER_SCORE;
@@ -92,6 +143,7 @@ Move CVBoard::getNextMove(Score& score) {
                     [[fallthrough]];
                 case PHASE_KILLER:
                     l->phase = PHASE_OTHER_CAPTURES;
+                    if (l->capturesUnscored) scoreRemainingCaptures();
                     l->runEnd = l->captureEnd;
                     continue;
                 case PHASE_OTHER_CAPTURES:
