@@ -71,7 +71,7 @@ int queenNearKing(const NodeView& n) {
     const CVBoard& b = n.b;
     const int queenMask = b.typeMask[n.mover == WHITE ? WQ : BQ];
     if (n.ply <= 2 || queenMask == 0) return -1;
-    const int front[2][3] = {{1, -15, 17}, {-1, -17, 15}};
+    static constexpr int front[2][3] = {{1, -15, 17}, {-1, -17, 15}};
     const uint16_t kingBit = CVBoard::slotBit(b.slotOf(b.kingEntry[n.side]));
     for (int step : front[n.side]) {
         const int sq = n.K + step;
