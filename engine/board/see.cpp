@@ -29,6 +29,9 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
     int capturerSlot = b.slotAt[m.from];
     int swapList[EXCHANGE_LIST_SIZE];
     int n = 0;
+    // A pawn that attacks `to` stands on its seventh rank exactly when `to` is on the last rank:
+    // White's when `to` is on rank 8, Black's when on rank 1.
+    const bool pawnPromotes[2] = {rankOf(to) == 7, rankOf(to) == 0};
 
     // 1. Play the exchange out, recording what each capture wins; the piece behind each new
     //    capturer joins the attackers as it steps onto `to`.
@@ -46,8 +49,7 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
             if (x == 0) continue;
             next = std::countr_zero(x) + them * 16;
             onSquare = pieceValue(type);
-            const int promotionRank = them == WHITE ? 6 : 1;
-            if (type == PAWN && rankOf(b.pieces[next].square) == promotionRank) {
+            if (type == PAWN && pawnPromotes[them]) {
                 onSquare = pieceValue(QUEEN);
                 gain += pieceValue(QUEEN) - pieceValue(PAWN);
             }
@@ -84,6 +86,14 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
 
 Score CVBoard::see(Move m) const { return exchangeValue(*this, m); }
 
-Score CVBoard::seeOfSquare(int sq) const { return see(Move{uint8_t(sq), pieceAt[sq], uint8_t(sq), EMPTY}); }
+// The exchange of a move from sq to sq that captures nothing: no piece stands behind the
+// "capturer" on a line through its own square, and it wins nothing, so only the reply test of
+// exchangeValue is left.
+Score CVBoard::seeOfSquare(int sq) const {
+    const int code = pieceAt[sq];
+    unsigned attackers[2] = {whiteAttacks[sq], blackAttacks[sq]};
+    if (attackers[colourOf(code) ^ 1] == 0) return 0;
+    return playExchange(*this, Move{uint8_t(sq), uint8_t(code), uint8_t(sq), EMPTY}, attackers, 0);
+}
 
 }  // namespace varnek
