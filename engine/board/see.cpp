@@ -19,13 +19,14 @@ constexpr int attackerOrder[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
 
 }  // namespace
 
-Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
+Score playExchange(const CVBoard& b, Move m, unsigned whiteAttackers, unsigned blackAttackers, int gain) {
     const int to = m.to;
     int onSquare = pieceValue(m.piece);
     int side = colourOf(m.piece);  // the side that captured last
     // The attacker sets of the side that captured last and of the side to reply, swapped after
     // each capture (kept in two locals rather than indexed by colour).
-    unsigned last = attackers[side], reply = attackers[side ^ 1];
+    unsigned last = side == WHITE ? whiteAttackers : blackAttackers;
+    unsigned reply = side == WHITE ? blackAttackers : whiteAttackers;
     int capturerSlot = b.slotAt[m.from];
     int swapList[EXCHANGE_LIST_SIZE];
     int n = 0;
@@ -63,8 +64,9 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
         }
         capturerSlot = next;
         side = them;
+        // `last` still holds the new capturer (the next round takes it out), so it is never empty
+        // here and the loop goes on to record this capture.
         std::swap(last, reply);
-        if ((last | reply) == 0) break;
         const int behind = xrayBehind(b, b.pieces[next].square, to);
         if (behind >= 0) {
             const unsigned bit = CVBoard::slotBit(b.slotAt[behind]);
@@ -91,9 +93,9 @@ Score CVBoard::see(Move m) const { return exchangeValue(*this, m); }
 // exchangeValue is left.
 Score CVBoard::seeOfSquare(int sq) const {
     const int code = pieceAt[sq];
-    unsigned attackers[2] = {whiteAttacks[sq], blackAttacks[sq]};
-    if (attackers[colourOf(code) ^ 1] == 0) return 0;
-    return playExchange(*this, Move{uint8_t(sq), uint8_t(code), uint8_t(sq), EMPTY}, attackers, 0);
+    const unsigned white = whiteAttacks[sq], black = blackAttacks[sq];
+    if ((colourOf(code) == WHITE ? black : white) == 0) return 0;
+    return playExchange(*this, Move{uint8_t(sq), uint8_t(code), uint8_t(sq), EMPTY}, white, black, 0);
 }
 
 }  // namespace varnek
