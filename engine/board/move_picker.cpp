@@ -98,7 +98,23 @@ Move CVBoard::getNextMove() {
     return getNextMove(unused);
 }
 
+// The common case first, small enough to need hardly any registers: the next move of a run
+// that neither filter below drops. Everything else is left to the full loop, which starts from
+// the same untouched state.
 Move CVBoard::getNextMove(Score& score) {
+    const MoveList* l = list;
+    if (l->nextIndex < l->runEnd) {
+        const Move m = l->moves[l->nextIndex];
+        if (m != l->hashMove && m != l->killer) {
+            score = l->scores[l->nextIndex];
+            ++list->nextIndex;
+            return m;
+        }
+    }
+    return getNextMoveStepping(score);
+}
+
+[[gnu::noinline]] Move CVBoard::getNextMoveStepping(Score& score) {
     MoveList* l = list;
     for (;;) {
         Move m;
