@@ -206,6 +206,8 @@ private:
     void generateQuiets();
     Move pickBestQuiet();
     void generateEvasions();
+    // getNextMove beyond its common case: phase steps and filtered moves.
+    Move getNextMoveStepping(Score& score);
 
     void buildDerivedState();
     void buildPieceLists();

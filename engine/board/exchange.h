@@ -24,8 +24,8 @@ inline int xrayBehind(const CVBoard& b, int sq, int to) {
 
 // Step 1 and 2 of see once a capture back is possible: the exchange played out, recording what
 // each capture wins, then scored back to front. The piece behind the first capturer has joined
-// `attackers` already.
-Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain);
+// the attacker sets already (passed by value, so that the caller keeps them in registers).
+Score playExchange(const CVBoard& b, Move m, unsigned whiteAttackers, unsigned blackAttackers, int gain);
 
 // CVBoard::see: the material outcome of the captures on m.to, m first.
 inline Score exchangeValue(const CVBoard& b, Move m) {
@@ -39,7 +39,7 @@ inline Score exchangeValue(const CVBoard& b, Move m) {
     if (const int behind = xrayBehind(b, m.from, to); behind >= 0)
         attackers[colourOf(b.pieceAt[behind])] |= CVBoard::slotBit(b.slotAt[behind]);
     if (attackers[colourOf(m.piece) ^ 1] == 0) return static_cast<Score>(gain);
-    return playExchange(b, m, attackers, gain);
+    return playExchange(b, m, attackers[WHITE], attackers[BLACK], gain);
 }
 
 }  // namespace varnek

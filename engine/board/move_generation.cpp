@@ -38,20 +38,37 @@ void captures(CVBoard& b) {
     const uint16_t* own = S::ownAttacks(b);
     // 1. Captures, the most valuable victim first (the king is never one), each victim's
     //    attackers by ascending slot, which is roughly ascending value.
+    //    What appendUnscored does, with the list's fields kept in locals: the byte stores of the
+    //    moves could otherwise alias them. A pawn that attacks a square on the last rank stands on
+    //    its seventh, so the promotion test needs the victim's rank only.
+    MoveList* l = b.list;
+    Move* moves = l->moves;
+    int16_t* scores = l->scores;
+    uint32_t* sortKeys = l->sortKeys;
+    int n = l->count;
     for (const PieceEntry* v = b.kingEntry[S::them]->prev; v; v = v->prev) {
         unsigned attackers = own[v->square];
         if (attackers == 0) continue;
         const uint8_t to = v->square;
         const uint8_t flags = static_cast<uint8_t>(CAPTURE | v->code);
+        const Score bound = static_cast<Score>(pieceValue(v->code));
+        const bool lastRank = rankOf(to) == S::lastRank;
         do {
             const PieceEntry& a = b.pieces[std::countr_zero(attackers) + S::ownSlots];
             attackers &= attackers - 1;
-            if (a.code == S::pawn && rankOf(a.square) == S::seventhRank)
+            if (lastRank && a.code == S::pawn) {
+                l->count = static_cast<int16_t>(n);
                 appendPromotions<Us, appendUnscored>(b, a.square, to, flags);
-            else
-                appendUnscored(b, Move{a.square, a.code, to, flags});
+                n = l->count;
+            } else if (n < MAX_MOVES) {
+                moves[n] = Move{a.square, a.code, to, flags};
+                scores[n] = bound;
+                sortKeys[n] = 1;
+                ++n;
+            }
         } while (attackers);
     }
+    l->count = static_cast<int16_t>(n);
     // 2. Promotions by a push, files a to h.
     for (unsigned files = b.list->pawnSummary.seventhRankFiles[Us]; files; files &= files - 1) {
         const int from = makeSquare(std::countr_zero(files), S::seventhRank);

@@ -2,6 +2,7 @@
 // on a capture or on the killer never pays for quiet-move generation, and quiet moves are never
 // fully sorted: a few best-first picks by history, then generation order.
 #include <cstdio>
+#include <utility>
 
 #include "engine/board/move_list_ops.h"
 
@@ -45,13 +46,13 @@ void CVBoard::pickFirstCapture() {
             bestScore = l->scores[i];
         }
     }
-    const Move m = l->moves[best];
+    // The leader swaps its way to the front, an entry at a time: the shift is short, and as swaps
+    // (not copies) the compiler leaves it a plain loop rather than three calls to memmove.
     for (int i = best; i > 0; --i) {
-        l->moves[i] = l->moves[i - 1];
-        l->scores[i] = l->scores[i - 1];
-        l->sortKeys[i] = l->sortKeys[i - 1];
+        std::swap(l->moves[i], l->moves[i - 1]);
+        std::swap(l->scores[i], l->scores[i - 1]);
+        std::swap(l->sortKeys[i], l->sortKeys[i - 1]);
     }
-    l->moves[0] = m;
     l->scores[0] = static_cast<Score>(bestScore);
     l->sortKeys[0] = 0;
 }
@@ -97,7 +98,23 @@ Move CVBoard::getNextMove() {
     return getNextMove(unused);
 }
 
+// The common case first, small enough to need hardly any registers: the next move of a run
+// that neither filter below drops. Everything else is left to the full loop, which starts from
+// the same untouched state.
 Move CVBoard::getNextMove(Score& score) {
+    const MoveList* l = list;
+    if (l->nextIndex < l->runEnd) {
+        const Move m = l->moves[l->nextIndex];
+        if (m != l->hashMove && m != l->killer) {
+            score = l->scores[l->nextIndex];
+            ++list->nextIndex;
+            return m;
+        }
+    }
+    return getNextMoveStepping(score);
+}
+
+[[gnu::noinline]] Move CVBoard::getNextMoveStepping(Score& score) {
     MoveList* l = list;
     for (;;) {
         Move m;

@@ -19,16 +19,20 @@ constexpr int attackerOrder[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
 
 }  // namespace
 
-Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
+Score playExchange(const CVBoard& b, Move m, unsigned whiteAttackers, unsigned blackAttackers, int gain) {
     const int to = m.to;
     int onSquare = pieceValue(m.piece);
     int side = colourOf(m.piece);  // the side that captured last
     // The attacker sets of the side that captured last and of the side to reply, swapped after
     // each capture (kept in two locals rather than indexed by colour).
-    unsigned last = attackers[side], reply = attackers[side ^ 1];
+    unsigned last = side == WHITE ? whiteAttackers : blackAttackers;
+    unsigned reply = side == WHITE ? blackAttackers : whiteAttackers;
     int capturerSlot = b.slotAt[m.from];
     int swapList[EXCHANGE_LIST_SIZE];
     int n = 0;
+    // A pawn that attacks `to` stands on its seventh rank exactly when `to` is on the last rank:
+    // White's when `to` is on rank 8, Black's when on rank 1.
+    const bool pawnPromotes[2] = {rankOf(to) == 7, rankOf(to) == 0};
 
     // 1. Play the exchange out, recording what each capture wins; the piece behind each new
     //    capturer joins the attackers as it steps onto `to`.
@@ -46,8 +50,7 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
             if (x == 0) continue;
             next = std::countr_zero(x) + them * 16;
             onSquare = pieceValue(type);
-            const int promotionRank = them == WHITE ? 6 : 1;
-            if (type == PAWN && rankOf(b.pieces[next].square) == promotionRank) {
+            if (type == PAWN && pawnPromotes[them]) {
                 onSquare = pieceValue(QUEEN);
                 gain += pieceValue(QUEEN) - pieceValue(PAWN);
             }
@@ -61,8 +64,9 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
         }
         capturerSlot = next;
         side = them;
+        // `last` still holds the new capturer (the next round takes it out), so it is never empty
+        // here and the loop goes on to record this capture.
         std::swap(last, reply);
-        if ((last | reply) == 0) break;
         const int behind = xrayBehind(b, b.pieces[next].square, to);
         if (behind >= 0) {
             const unsigned bit = CVBoard::slotBit(b.slotAt[behind]);
@@ -84,6 +88,14 @@ Score playExchange(const CVBoard& b, Move m, unsigned attackers[2], int gain) {
 
 Score CVBoard::see(Move m) const { return exchangeValue(*this, m); }
 
-Score CVBoard::seeOfSquare(int sq) const { return see(Move{uint8_t(sq), pieceAt[sq], uint8_t(sq), EMPTY}); }
+// The exchange of a move from sq to sq that captures nothing: no piece stands behind the
+// "capturer" on a line through its own square, and it wins nothing, so only the reply test of
+// exchangeValue is left.
+Score CVBoard::seeOfSquare(int sq) const {
+    const int code = pieceAt[sq];
+    const unsigned white = whiteAttacks[sq], black = blackAttacks[sq];
+    if ((colourOf(code) == WHITE ? black : white) == 0) return 0;
+    return playExchange(*this, Move{uint8_t(sq), uint8_t(code), uint8_t(sq), EMPTY}, white, black, 0);
+}
 
 }  // namespace varnek
