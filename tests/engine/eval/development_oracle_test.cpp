@@ -118,10 +118,23 @@ Rows randomOpening(std::mt19937& rng, std::string& rights) {
                 }
             }
         }
-    // Something in front of the d and e pawns now and then.
+    // Something in front of the d and e pawns now and then, while its side has room for it (at
+    // most 16 men and 8 pawns).
+    auto count = [&](auto matches) {
+        int n = 0;
+        for (const std::string& r : rows)
+            for (char c : r) n += matches(c);
+        return n;
+    };
     for (int f : {3, 4})
-        for (int row : {2, 5})
-            if (percent(rng) < 25 && rows[row][f] == '.') rows[row][f] = "nbNBpP"[file(rng) % 6];
+        for (int row : {2, 5}) {
+            if (percent(rng) >= 25 || rows[row][f] != '.') continue;
+            const char c = "nbNBpP"[file(rng) % 6];
+            const bool white = std::isupper(static_cast<unsigned char>(c)) != 0;
+            const int men = count([&](char x) { return x != '.' && (std::isupper(static_cast<unsigned char>(x)) != 0) == white; });
+            const int pawns = count([&](char x) { return x == (white ? 'P' : 'p'); });
+            if (men < 16 && (std::tolower(static_cast<unsigned char>(c)) != 'p' || pawns < 8)) rows[row][f] = c;
+        }
     // Rights only where king and rook stand at home.
     if (rows[7][4] == 'K' && rows[7][7] == 'R' && percent(rng) < 80) rights += 'K';
     if (rows[7][4] == 'K' && rows[7][0] == 'R' && percent(rng) < 80) rights += 'Q';
