@@ -19,7 +19,7 @@ inline void appendMove(MoveList* l, Move m, int score) {
 inline void appendScored(CVBoard& b, Move m) { appendMove(b.list, m, exchangeValue(b, m)); }
 
 // A capture, promotion or e.p. capture whose exchange value is left for the picker to work out
-// when the move could be the next one handed out (CVBoard::pickCapture). Until then its score is
+// when the move could be the next one handed out (CVBoard::pickFirstCapture). Until then its score is
 // what the move wins outright, which no exchange value exceeds, and its sortKeys entry is 1.
 inline void appendUnscored(CVBoard& b, Move m) {
     MoveList* l = b.list;

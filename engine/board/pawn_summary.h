@@ -23,6 +23,31 @@ struct PawnFileSummary {
     uint8_t seventhRankFiles[2];   // bit f: a White pawn on rank 7 / a Black pawn on rank 2
 };
 
+// ---- Reading pawnBits ----
+inline constexpr uint64_t FILE_LOW_BITS = 0x0101010101010101ull;  // rank 1 of every file
+
+// The square of bit file * 8 + rank.
+inline constexpr int squareOfBit(int bit) { return bit + (bit & ~7); }
+
+// Every file's byte of a pawn set folded onto its lowest bit (the other bits are left as junk).
+inline constexpr uint64_t fileFold(uint64_t pawns) {
+    uint64_t x = pawns | (pawns >> 4);
+    x |= x >> 2;
+    return x | (x >> 1);
+}
+
+// Bit f set when the lowest bit of file f's byte is: the eight bits gathered into the top byte
+// by one multiplication (no two products meet, so nothing carries).
+inline constexpr unsigned gatherFileBits(uint64_t bits) {
+    return static_cast<unsigned>(((bits & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
+}
+
+// Bit f set when the pawn set has a pawn on file f.
+inline constexpr unsigned occupiedFiles(uint64_t pawns) { return gatherFileBits(fileFold(pawns)); }
+
+// Bit f set when the pawn set has a pawn on file f at the given rank.
+inline constexpr unsigned filesWithPawnOnRank(uint64_t pawns, int rank) { return gatherFileBits(pawns >> rank); }
+
 inline constexpr uint8_t NO_WHITE_PAWN_SQUARE = 7;
 inline constexpr uint8_t NO_BLACK_PAWN_SQUARE = 0;
 

@@ -43,18 +43,6 @@ inline int squareAhead(int s, int df, int dr, int colour) {
     return ((f | r) & ~7) ? -1 : makeSquare(f, r);
 }
 
-// Every file's byte of a pawn set folded onto its lowest bit (the other bits are left as junk).
-inline uint64_t fileFold(uint64_t pawns) {
-    uint64_t x = pawns | (pawns >> 4);
-    x |= x >> 2;
-    return x | (x >> 1);
-}
-constexpr uint64_t FILE_LOW_BITS = 0x0101010101010101ull;
-// Bit f set when the pawn set has a pawn on file f.
-inline unsigned fileFold8(uint64_t pawns) {
-    return static_cast<unsigned>(((fileFold(pawns) & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
-}
-
 struct Wings {
     bool queenside, kingside;
 };
@@ -129,9 +117,6 @@ int raceLoss(const Context& c, int colour, int s, Wings own) {
     return c.board.attacksBy(colour)[s] ? loss / GUARDED_RACE_DIVISOR : loss;
 }
 
-// The square of bit file * 8 + rank.
-inline int squareOfBit(int bit) { return bit + (bit & ~7); }
-
 // Steps 3 and 7: the passed pawns of the colour (at most one per file, so the outermost ones
 // never tie), then the race losses of all its pawns when they stand on one wing only.
 SidePawns evalSidePawns(const Context& c, int colour) {
@@ -155,12 +140,6 @@ SidePawns evalSidePawns(const Context& c, int colour) {
     return out;
 }
 
-// Bit f set when the pawn set has a pawn on file f at the given rank: the rank's bits moved to
-// the lowest bit of each file's byte and gathered into the top byte (as in the pawn record).
-inline unsigned filesWithPawnOnRank(uint64_t pawns, int rank) {
-    return static_cast<unsigned>((((pawns >> rank) & FILE_LOW_BITS) * 0x0102040810204080ull) >> 56);
-}
-
 // Steps 4 and 8: the three squares in front of the king (a penalty in the side's own view). Per
 // file of the three: beyond the edge, an own pawn there (no penalty), an own pawn right behind it
 // or the board's end there, an empty file of own pawns, or a file with own pawns elsewhere. The
@@ -177,7 +156,7 @@ int shelterPenalty(const Context& c, int colour) {
     const int beyondRank = rank + (colour == WHITE ? 1 : -1);
     const unsigned pawnAhead = beyondRank < 0 || beyondRank > 7 ? empty : empty & filesWithPawnOnRank(own, beyondRank);
     const unsigned open = empty & ~pawnAhead;
-    const unsigned withPawns = open & fileFold8(own);
+    const unsigned withPawns = open & occupiedFiles(own);
     return SHELTER_EDGE * (3 - popCount16[files]) + SHELTER_PAWN_AHEAD * popCount16[pawnAhead] +
            SHELTER_OPEN * popCount16[withPawns] + SHELTER_NO_FILE_PAWN * popCount16[open & ~withPawns] + centre;
 }

@@ -45,7 +45,7 @@ private:
 // The squares of one relative rank (0 to 7) of the colour, or of the ranks from `first` to `last`.
 template <int Colour>
 constexpr uint64_t relativeRankSquares(int rank) {
-    return 0x0101010101010101ull << (Colour == WHITE ? rank : 7 - rank);
+    return FILE_LOW_BITS << (Colour == WHITE ? rank : 7 - rank);
 }
 template <int Colour>
 constexpr uint64_t relativeRankSquares(int first, int last) {
@@ -90,16 +90,6 @@ bool pawnsImmobile(uint64_t ownPawns, uint64_t enemyPawns) {
     const PawnSetView<Colour> enemy(enemyPawns);
     const uint64_t stuck = enemy(0, 1) & ~enemy(-1, 1) & ~enemy(1, 1);
     return (ownPawns & ~stuck) == 0;
-}
-
-// Bit f set when the colour has a pawn on file f: each file's byte is folded onto its lowest bit
-// and the eight lowest bits gathered into the top byte by one multiplication (no two products
-// meet, so nothing carries).
-inline unsigned occupiedFiles(uint64_t pawns) {
-    uint64_t x = pawns | (pawns >> 4);
-    x |= x >> 2;
-    x |= x >> 1;
-    return static_cast<unsigned>(((x & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
 }
 
 // Squares of the colour's second to fourth rank that no own pawn can ever guard: no pawn there,

@@ -17,9 +17,6 @@ constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange 
 
 inline int attackers(const uint16_t* mask, int sq) { return popCount16[mask[sq]]; }
 
-// The square of bit file * 8 + rank.
-inline int squareOfBit(int bit) { return bit + (bit & ~7); }
-
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `colour`
 // on s; returned from that colour's view (positive is good for it).
 int passerBonus(CVBoard& b, int colour, int s) {
@@ -27,10 +24,7 @@ int passerBonus(CVBoard& b, int colour, int s) {
     const int rank = relativeRank(s, colour);
     const uint16_t* own = b.attacksBy(colour);
     const uint16_t* enemy = b.attacksBy(colour ^ 1);
-    // A pawn no enemy piece attacks loses nothing in an exchange: the exchange is played out
-    // only for an attacked one.
-    const bool safe = enemy[s] == 0 || b.seeOfSquare(s) == 0;
-    int bonus = safe ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
+    int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
     const int blocker = b.pieceAt[front];

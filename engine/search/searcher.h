@@ -119,9 +119,10 @@ public:
     // Most nodes have more men than the tables cover and are turned away inline.
     bool ProbeTablebaseAtNode(Score& score) {
         const PlyState& st = *board->state;
-        return st.pieceCount[WHITE] + st.pieceCount[BLACK] <= tablebaseMen && ProbeTablebaseWithinReach(score);
+        const int men = st.pieceCount[WHITE] + st.pieceCount[BLACK];
+        return men <= tablebaseMen && ProbeTablebaseWithinReach(men, score);
     }
-    bool ProbeTablebaseWithinReach(Score& score);
+    bool ProbeTablebaseWithinReach(int men, Score& score);
     bool ProbeTablebase(Score& score);
 
     // ---- Quiescence, mate-in-one and perpetual check (quiesce.cpp, mate_in_one.cpp,

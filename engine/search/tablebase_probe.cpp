@@ -42,10 +42,9 @@ int tableScore(int r, int side, int balance) {
 
 // The men on the board are within the tables' reach (tablebaseMen, which is 0 in helpers: the
 // tablebase callback serves the main search's thread only).
-bool Searcher::ProbeTablebaseWithinReach(Score& score) {
+bool Searcher::ProbeTablebaseWithinReach(int men, Score& score) {
     const CVBoard& b = *board;
     const int ply = b.ply;
-    const int men = b.state->pieceCount[WHITE] + b.state->pieceCount[BLACK];
     if (iterDepth < 4) return false;
     if (!(men < 5 || ply <= iterDepth || ply <= 9)) return false;
     if (ply >= 4) {

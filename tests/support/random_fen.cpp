@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/support/fen_writer.h"
+#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 
@@ -43,6 +44,18 @@ std::string randomFen(std::mt19937& rng, const RandomMaterial& material) {
 
     const std::string placement = fenPlacement([&](int file, int rank) { return board[rank][file]; });
     return placement + (pick(0, 1) ? " w" : " b") + " KQkq - 0 1";
+}
+
+void appendRandomGamePositions(std::mt19937& rng, int games, int plies, std::vector<std::string>& fens) {
+    for (int game = 0; game < games; ++game) {
+        RefPosition pos(START_FEN);
+        for (int ply = 0; ply < plies; ++ply) {
+            const std::vector<RefMove> moves = pos.legalMoves();
+            if (moves.empty()) break;
+            pos.play(moves[rng() % moves.size()]);
+            fens.push_back(pos.fen());
+        }
+    }
 }
 
 }  // namespace varnek::test

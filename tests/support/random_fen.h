@@ -1,8 +1,9 @@
-// Random positions with scattered material, for symmetry tests of the evaluation.
+// Random positions for tests of the evaluation: scattered material, and positions from random games.
 #pragma once
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace varnek::test {
 
@@ -16,5 +17,9 @@ struct RandomMaterial {
 // Kings apart, random pawns (ranks 2 to 7) and pieces of each side, castling rights where king
 // and rook stand at home, either side to move.
 std::string randomFen(std::mt19937& rng, const RandomMaterial& material = {});
+
+// Appends the position after every ply of `games` random games from the start position, each
+// ended after `plies` plies or when no legal move is left.
+void appendRandomGamePositions(std::mt19937& rng, int games, int plies, std::vector<std::string>& fens);
 
 }  // namespace varnek::test

@@ -10,7 +10,6 @@
 #include "engine/eval/piece_tables.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
-#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 namespace {
@@ -76,15 +75,7 @@ int slowKingSafety(const Evaluator& e) {
 std::vector<std::string> positions() {
     std::mt19937 rng(4242);
     std::vector<std::string> fens;
-    for (int game = 0; game < 30; ++game) {
-        RefPosition pos(START_FEN);
-        for (int ply = 0; ply < 120; ++ply) {
-            const std::vector<RefMove> moves = pos.legalMoves();
-            if (moves.empty()) break;
-            pos.play(moves[rng() % moves.size()]);
-            fens.push_back(pos.fen());
-        }
-    }
+    appendRandomGamePositions(rng, 30, 120, fens);
     RandomMaterial heavy;
     heavy.maxPawns = 6;
     heavy.maxPieces = 5;

@@ -14,7 +14,6 @@
 #include "engine/eval/kpk.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
-#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 namespace {
@@ -269,15 +268,7 @@ KingPawnInfo slowKingsAndPawns(const Evaluator& ev) {
 std::vector<std::string> positions() {
     std::mt19937 rng(16180);
     std::vector<std::string> fens;
-    for (int game = 0; game < 40; ++game) {
-        RefPosition pos(START_FEN);
-        for (int ply = 0; ply < 160; ++ply) {
-            const std::vector<RefMove> moves = pos.legalMoves();
-            if (moves.empty()) break;
-            pos.play(moves[rng() % moves.size()]);
-            fens.push_back(pos.fen());
-        }
-    }
+    appendRandomGamePositions(rng, 40, 160, fens);
     RandomMaterial pawnsOnly;
     pawnsOnly.maxPawns = 5;
     pawnsOnly.maxPieces = 0;

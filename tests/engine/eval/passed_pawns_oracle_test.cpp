@@ -10,7 +10,6 @@
 #include "engine/eval/piece_tables.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
-#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 namespace {
@@ -66,15 +65,7 @@ int slowPassedPawns(Evaluator& e) {
 std::vector<std::string> positions() {
     std::mt19937 rng(8128);
     std::vector<std::string> fens;
-    for (int game = 0; game < 30; ++game) {
-        RefPosition pos(START_FEN);
-        for (int ply = 0; ply < 160; ++ply) {
-            const std::vector<RefMove> moves = pos.legalMoves();
-            if (moves.empty()) break;
-            pos.play(moves[rng() % moves.size()]);
-            fens.push_back(pos.fen());
-        }
-    }
+    appendRandomGamePositions(rng, 30, 160, fens);
     RandomMaterial open;
     open.maxPawns = 4;
     open.maxPieces = 4;

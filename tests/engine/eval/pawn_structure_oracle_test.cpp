@@ -10,7 +10,6 @@
 #include "engine/eval/eval_tables.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
-#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 namespace {
@@ -77,15 +76,7 @@ SlowPawns slowPawns(const CVBoard& b, int colour) {
 std::vector<std::string> positions() {
     std::mt19937 rng(31415);
     std::vector<std::string> fens;
-    for (int game = 0; game < 40; ++game) {
-        RefPosition pos(START_FEN);
-        for (int ply = 0; ply < 140; ++ply) {
-            const std::vector<RefMove> moves = pos.legalMoves();
-            if (moves.empty()) break;
-            pos.play(moves[rng() % moves.size()]);
-            fens.push_back(pos.fen());
-        }
-    }
+    appendRandomGamePositions(rng, 40, 140, fens);
     RandomMaterial crowded;
     crowded.maxPawns = 8;
     crowded.maxPieces = 1;

@@ -9,7 +9,6 @@
 
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
-#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 namespace {
@@ -66,15 +65,7 @@ int slowQueenPressure(const CVBoard& b, int colour) {
 std::vector<std::string> positions() {
     std::mt19937 rng(7777);
     std::vector<std::string> fens;
-    for (int game = 0; game < 20; ++game) {
-        RefPosition pos(START_FEN);
-        for (int ply = 0; ply < 120; ++ply) {
-            const std::vector<RefMove> moves = pos.legalMoves();
-            if (moves.empty()) break;
-            pos.play(moves[rng() % moves.size()]);
-            fens.push_back(pos.fen());
-        }
-    }
+    appendRandomGamePositions(rng, 20, 120, fens);
     RandomMaterial queens;
     queens.maxPawns = 5;
     queens.maxPieces = 4;

@@ -8,7 +8,6 @@
 
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
-#include "tests/support/reference_position.h"
 
 namespace varnek::test {
 namespace {
@@ -71,15 +70,7 @@ SlowAnswer slowPawns(const CVBoard& b, int colour) {
 std::vector<std::string> positions() {
     std::mt19937 rng(2718);
     std::vector<std::string> fens;
-    for (int game = 0; game < 40; ++game) {
-        RefPosition pos(START_FEN);
-        for (int ply = 0; ply < 120; ++ply) {
-            const std::vector<RefMove> moves = pos.legalMoves();
-            if (moves.empty()) break;
-            pos.play(moves[rng() % moves.size()]);
-            fens.push_back(pos.fen());
-        }
-    }
+    appendRandomGamePositions(rng, 40, 120, fens);
     RandomMaterial crowded;
     crowded.maxPawns = 8;
     crowded.maxPieces = 1;
