@@ -79,8 +79,9 @@ int Evaluator::sumOfTerms() {
     const int weak = (pawns.weakW | pawns.weakB) ? evalWeakPawns() : 0;
     const int knights = (types[WN] | types[BN]) ? evalKnights() : 0;
     const int bishops = (types[WB] | types[BB]) ? evalBishops() : 0;
-    const int rooks = (types[WR] | types[BR]) ? evalRooks() : 0;
-    const int queens = (types[WQ] | types[BQ]) ? evalQueens() : 0;
+    // Queens add only to the king attack, so their term is always 0.
+    const int rooks = (types[WR] | types[BR] | types[WQ] | types[BQ]) ? evalHeavyPieces() : 0;
+    const int queens = 0;
     int king = 0;
     if (phase > KING_SAFETY_PHASE)
         king = 2 * evalKingSafety();

@@ -119,6 +119,9 @@ public:
     int16_t evalBishops();
     int16_t evalRooks();
     int16_t evalQueens();
+    // What evaluate calls in their place: both in one walk over each colour's queens and rooks,
+    // the rooks' score, and the king attack units of both.
+    int16_t evalHeavyPieces();
     int16_t evalKingSafety();
     int16_t evalKingMobility();
     int16_t evalDevelopment();

@@ -31,20 +31,18 @@ struct Side {
     static constexpr int relativeRank(int sq) { return varnek::relativeRank(sq, Colour); }
 };
 
-// The last of a colour's rooks (or queens) in list order, or nullptr. The list ascends by value
-// and only the queens are worth more than a rook, so the queens stand in one block just below
-// the king and the rooks in one block just below the queens: the terms walk each block from its
-// king's end, backwards, without touching the pawns and minor pieces.
+// The list ascends by value and only the queens are worth more than a rook, so the queens stand
+// in one block just below the king and the rooks in one block just below the queens: the terms
+// walk each block from its king's end, backwards, without touching the pawns and minor pieces.
 template <class S>
-const PieceEntry* lastQueen(const CVBoard& b) {
-    const PieceEntry* e = b.kingEntry[S::colour]->prev;
-    return e && e->code == S::queen ? e : nullptr;
+const PieceEntry* lastHeavyPiece(const CVBoard& b) {
+    return b.kingEntry[S::colour]->prev;
 }
+// The entry before the queen block that ends at e (e itself when it is no queen).
 template <class S>
-const PieceEntry* lastRook(const CVBoard& b) {
-    const PieceEntry* e = b.kingEntry[S::colour]->prev;
+const PieceEntry* skipQueens(const PieceEntry* e) {
     while (e && e->code == S::queen) e = e->prev;
-    return e && e->code == S::rook ? e : nullptr;
+    return e;
 }
 
 // What the heavy pieces of one colour look at on every square they stand on: the enemy king
@@ -108,20 +106,21 @@ template <class S>
     return sum;
 }
 
-// One colour's rooks, from that colour's view; their king attack units are added to `attack`.
+// One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
+// whatever stands there when the colour has none); their king attack units are added to `units`.
 template <class S>
-int rooksOf(const Evaluator& ev, int32_t& attack) {
-    const CVBoard& b = *ev.board;
-    const Targets t{b, ev.kingPawns, b.list->pawnSummary, b.kingSquare[S::enemy]};
-    const uint8_t* fileFlags = ev.kingPawns.fileFlags;
+[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const Targets& t, const PieceEntry* e, int& units) {
+    const CVBoard& b = t.b;
+    const uint8_t* fileFlags = t.kp.fileFlags;
     const uint16_t* own = b.attacksBy(S::colour);
     const int scale = materialScale[ev.material.pieceUnits[S::colour]];
+    const int seventhRank = S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
     const bool endgame = ev.material.materialPhase < ENDGAME_PHASE;
-    int sum = 0, units = 0;
+    int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
     uint16_t fromHere = 0;
-    for (const PieceEntry* e = lastRook<S>(b); e && e->code == S::rook; e = e->prev) {
+    for (; e && e->code == S::rook; e = e->prev) {
         const int s = e->square, f = fileOf(s), r = S::relativeRank(s);
         fromHere |= CVBoard::slotBit(b.slotAt[e->square]);
 
@@ -147,31 +146,74 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
         if (fileOpensTowardKing<S>(t, s)) units += kingFileAttack<S>(t, s, fromHere, 1);
 
         // 5. The seventh rank.
-        if (r == 6) sum += S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
+        if (r == 6) sum += seventhRank;
 
         // 6. Behind passed pawns in the endgame.
         if (endgame) sum += behindPassedPawns<S>(ev, s, fromHere, scale);
     }
-    attack += units;
     return sum;
 }
 
-// One colour's queens: only their king attack units, added to `attack`.
+// One colour's queens, walked from `last` (the last queen in list order, or whatever stands there
+// when the colour has none): only their king attack units, added to `units`. Returns the entry
+// before the queens, where the rooks end.
 template <class S>
-void queensOf(const Evaluator& ev, int32_t& attack) {
-    const CVBoard& b = *ev.board;
-    const Targets t{b, ev.kingPawns, b.list->pawnSummary, b.kingSquare[S::enemy]};
-    int units = 0;
-    const PieceEntry* last = lastQueen<S>(b);
-    for (const PieceEntry* e = last; e && e->code == S::queen; e = e->prev) {
+[[gnu::always_inline]] inline const PieceEntry* queensFrom(const Targets& t, const PieceEntry* last, int& units) {
+    const PieceEntry* e = last;
+    for (; e && e->code == S::queen; e = e->prev) {
         if (!fileOpensTowardKing<S>(t, e->square)) continue;
         uint16_t fromHere = 0;  // this queen and those after it in list order, gathered only when asked
         for (const PieceEntry* q = e;; q = q->next) {
-            fromHere |= CVBoard::slotBit(b.slotAt[q->square]);
+            fromHere |= CVBoard::slotBit(t.b.slotAt[q->square]);
             if (q == last) break;
         }
         units += kingFileAttack<S>(t, e->square, fromHere, 2);
     }
+    return e;
+}
+
+template <class S>
+Targets targetsOf(const Evaluator& ev) {
+    const CVBoard& b = *ev.board;
+    return Targets{b, ev.kingPawns, b.list->pawnSummary, b.kingSquare[S::enemy]};
+}
+
+// One colour's rooks and queens in one walk down the list; the rooks' score from that colour's
+// view, and the king attack units of both added to `attack`.
+template <class S>
+int heavyPiecesOf(const Evaluator& ev, int32_t& attack) {
+    const Targets t = targetsOf<S>(ev);
+    int units = 0;
+    const PieceEntry* rooks = queensFrom<S>(t, lastHeavyPiece<S>(t.b), units);
+    const int sum = rooksFrom<S>(ev, t, rooks, units);
+    attack += units;
+    return sum;
+}
+
+}  // namespace
+
+int16_t Evaluator::evalHeavyPieces() {
+    const uint16_t* types = board->typeMask;
+    const int white = (types[WR] | types[WQ]) ? heavyPiecesOf<Side<WHITE>>(*this, kingAttack[WHITE]) : 0;
+    const int black = (types[BR] | types[BQ]) ? heavyPiecesOf<Side<BLACK>>(*this, kingAttack[BLACK]) : 0;
+    return static_cast<int16_t>(white - black);
+}
+
+namespace {
+
+template <class S>
+int rooksOf(const Evaluator& ev, int32_t& attack) {
+    const Targets t = targetsOf<S>(ev);
+    int units = 0;
+    const int sum = rooksFrom<S>(ev, t, skipQueens<S>(lastHeavyPiece<S>(t.b)), units);
+    attack += units;
+    return sum;
+}
+
+template <class S>
+void queensOf(const Evaluator& ev, int32_t& attack) {
+    int units = 0;
+    queensFrom<S>(targetsOf<S>(ev), lastHeavyPiece<S>(*ev.board), units);
     attack += units;
 }
 
