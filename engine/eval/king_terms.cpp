@@ -17,37 +17,32 @@ namespace {
 constexpr int UNCOVERED_SQUARE = 5;
 
 // The squares in front of a king of each colour (its own file and the two beside it, one rank
-// ahead) that are on the board, by king square.
-struct FrontSquares {
-    uint8_t count;
-    uint8_t squares[3];
-};
-constexpr std::array<std::array<FrontSquares, 128>, 2> frontSquares = [] {
-    std::array<std::array<FrontSquares, 128>, 2> table{};
+// ahead) that are on the board, by king square, as a pawn bitboard (bit file * 8 + rank).
+constexpr std::array<std::array<uint64_t, 128>, 2> frontBits = [] {
+    std::array<std::array<uint64_t, 128>, 2> table{};
     for (int colour : {WHITE, BLACK})
         for (int k = 0; k < 128; ++k) {
             if (!onBoard(k)) continue;
             const int front = k + (colour == WHITE ? 1 : -1);
-            FrontSquares& f = table[colour][k];
             for (int t : {front, front - 16, front + 16})
-                if (t >= 0 && t < 128 && onBoard(t)) f.squares[f.count++] = static_cast<uint8_t>(t);
+                if (t >= 0 && t < 128 && onBoard(t)) table[colour][k] |= 1ull << (fileOf(t) * 8 + rankOf(t));
         }
     return table;
 }();
 
 // -UNCOVERED_SQUARE for each square in front of the king (its own file and the two beside it)
-// that no own pawn or bishop holds and no own bishop watches; from that colour's view.
+// that no own pawn or bishop holds and no own bishop watches; from that colour's view. The
+// squares an own pawn holds drop out of the pawn bitboard at once, only the others are looked at.
 template <int Colour>
 int frontCover(const CVBoard& b) {
-    constexpr uint8_t pawn = Colour == WHITE ? WP : BP, bishop = Colour == WHITE ? WB : BB;
+    constexpr uint8_t bishop = Colour == WHITE ? WB : BB;
     const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
     const uint16_t bishops = b.typeMask[bishop];
-    const FrontSquares& front = frontSquares[Colour][b.kingSquare[Colour]];
     int cover = 0;
-    for (int i = 0; i < front.count; ++i) {
-        const int t = front.squares[i];
-        const int code = b.pieceAt[t];
-        const bool covered = code == pawn || code == bishop || (own[t] & bishops);
+    for (uint64_t open = frontBits[Colour][b.kingSquare[Colour]] & ~b.list->pawnSummary.pawnBits[Colour]; open;
+         open &= open - 1) {
+        const int t = squareOfBit(std::countr_zero(open));
+        const bool covered = b.pieceAt[t] == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
     }
     return cover;

@@ -1,6 +1,7 @@
 // King safety reads the masks around each king a file at a time and visits only the attacked
-// squares; here the whole term is computed again square by square around both kings, with the
-// king-pawn record and the heavy pieces' pressure as evaluate prepares them.
+// squares, and looks in front of the king only where no own pawn stands; here the whole term is
+// computed again square by square around both kings, with the king-pawn record and the heavy
+// pieces' pressure as evaluate prepares them.
 #include <gtest/gtest.h>
 
 #include <random>
