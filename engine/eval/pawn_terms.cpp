@@ -17,22 +17,24 @@ constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange 
 
 inline int attackers(const uint16_t* mask, int sq) { return popCount16[mask[sq]]; }
 
-// A passed pawn's worth from its square, its blocker and its path, for the pawn of `colour`
-// on s; returned from that colour's view (positive is good for it).
-int passerBonus(CVBoard& b, int colour, int s) {
-    const int forward = colour == WHITE ? 1 : -1;
-    const int rank = relativeRank(s, colour);
-    const uint16_t* own = b.attacksBy(colour);
-    const uint16_t* enemy = b.attacksBy(colour ^ 1);
+// A passed pawn's worth from its square, its blocker and its path, for the pawn of `Colour`
+// on s; returned from that colour's view (positive is good for it). Written once per colour, so
+// its directions and piece codes are constants.
+template <int Colour>
+int passerBonus(CVBoard& b, int s) {
+    const int forward = Colour == WHITE ? 1 : -1;
+    const int rank = relativeRank(s, Colour);
+    const uint16_t* own = b.attacksBy(Colour);
+    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
     int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
     const int blocker = b.pieceAt[front];
-    if (blocker != EMPTY && colourOf(blocker) != colour) {
+    if (blocker != EMPTY && colourOf(blocker) != Colour) {
         return bonus - blockerPenalty[typeOf(blocker)];
     }
     if (rank == 6 && blocker == EMPTY) {
-        const uint8_t queen = colour == WHITE ? WQ : BQ;
+        const uint8_t queen = Colour == WHITE ? WQ : BQ;
         int gain = b.see(Move{uint8_t(s), queen, uint8_t(front), uint8_t(PROMOTION | EMPTY)});
         return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;
     }
@@ -40,7 +42,7 @@ int passerBonus(CVBoard& b, int colour, int s) {
     for (int t = front; onBoard(t); t += forward) {
         const int code = b.pieceAt[t];
         if (code != EMPTY) {
-            if (colourOf(code) == colour) bonus += FREE_PATH_STEP;
+            if (colourOf(code) == Colour) bonus += FREE_PATH_STEP;
             break;
         }
         if (attackers(own, t) < attackers(enemy, t)) break;
@@ -50,23 +52,24 @@ int passerBonus(CVBoard& b, int colour, int s) {
 }
 
 // One colour's part of evalPassedPawns, from White's view.
-int passedPawnsOf(CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp, const MaterialInfo& m, int colour) {
-    const uint64_t passed = colour == WHITE ? pawns.passedW : pawns.passedB;
+template <int Colour>
+int passedPawnsOf(CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp, const MaterialInfo& m) {
+    const uint64_t passed = Colour == WHITE ? pawns.passedW : pawns.passedB;
     if (!passed) return 0;
     int sum = 0;
-    for (uint64_t bits = passed & b.list->pawnSummary.pawnBits[colour]; bits; bits &= bits - 1)
-        sum += passerBonus(b, colour, squareOfBit(std::countr_zero(bits)));
-    const int sign = colour == WHITE ? 1 : -1;
-    sum = (colour == WHITE ? kp.passedValueW : kp.passedValueB) + sign * sum;
-    const int scale = materialScale[m.pieceUnits[colour ^ 1]];
+    for (uint64_t bits = passed & b.list->pawnSummary.pawnBits[Colour]; bits; bits &= bits - 1)
+        sum += passerBonus<Colour>(b, squareOfBit(std::countr_zero(bits)));
+    const int sign = Colour == WHITE ? 1 : -1;
+    sum = (Colour == WHITE ? kp.passedValueW : kp.passedValueB) + sign * sum;
+    const int scale = materialScale[m.pieceUnits[Colour ^ 1]];
     return static_cast<int16_t>(scale * sum) / 10;
 }
 
 }  // namespace
 
 int16_t Evaluator::evalPassedPawns() {
-    int white = passedPawnsOf(*board, pawns, kingPawns, material, WHITE);
-    int black = passedPawnsOf(*board, pawns, kingPawns, material, BLACK);
+    int white = passedPawnsOf<WHITE>(*board, pawns, kingPawns, material);
+    int black = passedPawnsOf<BLACK>(*board, pawns, kingPawns, material);
     return static_cast<int16_t>(white + black);
 }
 
