@@ -144,16 +144,17 @@ SidePawns evalSidePawns(const Context& c, int colour) {
 // file of the three: beyond the edge, an own pawn there (no penalty), an own pawn right behind it
 // or the board's end there, an empty file of own pawns, or a file with own pawns elsewhere. The
 // files are taken as bit sets, so each kind is counted at once.
-int shelterPenalty(const Context& c, int colour) {
-    const int king = c.king[colour];
+template <int Colour>
+int shelterPenalty(const Context& c) {
+    const int king = c.king[Colour];
     const int kingFile = fileOf(king);
     const int centre = kingFile == 3 || kingFile == 4 ? SHELTER_CENTRE_FILE : 0;
-    const int rank = rankOf(king) + (colour == WHITE ? 1 : -1);
+    const int rank = rankOf(king) + (Colour == WHITE ? 1 : -1);
     if (rank < 0 || rank > 7) return 3 * SHELTER_EDGE + centre;
     const unsigned files = (7u << kingFile >> 1) & 0xFF;  // the king's file and those beside it on the board
-    const uint64_t own = c.summary.pawnBits[colour];
+    const uint64_t own = c.summary.pawnBits[Colour];
     const unsigned empty = files & ~filesWithPawnOnRank(own, rank);
-    const int beyondRank = rank + (colour == WHITE ? 1 : -1);
+    const int beyondRank = rank + (Colour == WHITE ? 1 : -1);
     const unsigned pawnAhead = beyondRank < 0 || beyondRank > 7 ? empty : empty & filesWithPawnOnRank(own, beyondRank);
     const unsigned open = empty & ~pawnAhead;
     const unsigned withPawns = open & occupiedFiles(own);
@@ -237,8 +238,8 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     SidePawns black = evalSidePawns(c, BLACK);
 
     // 4, 5, 8. Shelters and castling pawns.
-    out.shelterW = static_cast<int16_t>(-shelterPenalty(c, WHITE));
-    out.shelterB = static_cast<int16_t>(shelterPenalty(c, BLACK));
+    out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
+    out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
     mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
 
     // 9. Storms, with the kings on opposite wings.
