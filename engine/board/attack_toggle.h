@@ -63,6 +63,74 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
     }
 }
 
+namespace attack_toggle {
+
+// A slider's rays along Axis (both ways) from both of its squares, unless Axis is the move's.
+template <int Axis>
+inline void toggleAxisOffMove(uint16_t* mask, const uint8_t* pieceAt, int from, int to, uint16_t bit, int moveAxis) {
+    if (Axis == moveAxis) return;
+    toggleRays<Axis, -Axis>(mask, pieceAt, from, bit);
+    toggleRays<Axis, -Axis>(mask, pieceAt, to, bit);
+}
+
+// A slider going from `from` to `to` along its line. Its rays across that line are taken off at
+// from and put on at to; the squares of those rays keep their occupancy, so the board may show
+// the slider on either square. Along the line the two squares' rays mostly cancel: what changes
+// is that it now attacks from (left empty) and no longer to, and, after a capture, that its ray
+// beyond to (before, cut by the victim) starts at to now. Axes are the positive unit steps.
+template <int... Axes>
+inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, int to, uint16_t bit, bool capture) {
+    const int step = lineStep(from - to);  // from towards to
+    const int moveAxis = step < 0 ? -step : step;
+    (toggleAxisOffMove<Axes>(mask, pieceAt, from, to, bit, moveAxis), ...);
+    mask[from] ^= bit;
+    mask[to] ^= bit;
+    if (capture)
+        for (int t = to + step; onBoard(t); t += step) {
+            mask[t] ^= bit;
+            if (pieceAt[t] != EMPTY) break;
+        }
+}
+
+}  // namespace attack_toggle
+
+// Moves the own attacks of the piece `code` (slot bit `bit`) from `from` to `to` for a move that
+// is neither castling, en passant nor a promotion: the same as toggling them off on the board
+// before the move and on after it. It leaves the other pieces' rays alone, and as it changes the
+// mover's bits on from and to, make runs it between the toggleRaysThrough calls of from and to.
+[[gnu::always_inline]] inline void moveOwnAttacks(CVBoard& b, int code, int from, int to, uint16_t bit, bool capture) {
+    using namespace attack_toggle;
+    uint16_t* mask = b.state->attacks + (code & 8);
+    const uint8_t* pieceAt = b.pieceAt;
+    switch (code) {
+        case WK:
+        case BK:
+            toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, from, bit);
+            toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, to, bit);
+            break;
+        case WN:
+        case BN:
+            toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, from, bit);
+            toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, to, bit);
+            break;
+        case WB:
+        case BB: moveSliderAttacks<15, 17>(mask, pieceAt, from, to, bit, capture); break;
+        case WR:
+        case BR: moveSliderAttacks<1, 16>(mask, pieceAt, from, to, bit, capture); break;
+        case WQ:
+        case BQ: moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, from, to, bit, capture); break;
+        case WP:
+            toggleTargets<17, -15>(mask, from, bit);
+            toggleTargets<17, -15>(mask, to, bit);
+            break;
+        case BP:
+            toggleTargets<-17, 15>(mask, from, bit);
+            toggleTargets<-17, 15>(mask, to, bit);
+            break;
+        default: break;
+    }
+}
+
 // The slots of each colour's bishops, rooks and queens, for toggleRaysThrough. Make works them
 // out once for both of its calls (after taking off a captured piece): between those no piece
 // changes its type or leaves the board.

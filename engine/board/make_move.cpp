@@ -123,7 +123,6 @@ void CVBoard::makeMove(Move m) {
                 makePromotion(m, slot);
             } else {
                 const SliderSlots sliders = sliderSlots(*this);
-                toggleOwnAttacks(*this, from);
                 toggleRaysThrough(*this, from, sliders);
                 pieceAt[from] = EMPTY;
                 pieceAt[to] = static_cast<uint8_t>(p);
@@ -145,7 +144,7 @@ void CVBoard::makeMove(Move m) {
                     kingSquare[mover] = static_cast<uint8_t>(to);
                 }
                 s->hashKey ^= delta;
-                toggleOwnAttacks(*this, to);
+                moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
                 if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
             }
         }
