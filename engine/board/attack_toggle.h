@@ -42,10 +42,10 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
 // attacks[t + 8], hence the offset of the colour bit of the code).
 [[gnu::always_inline]] inline void toggleOwnAttacks(CVBoard& b, int sq) {
     using namespace attack_toggle;
-    const int code = b.pieceAt[sq];
-    const uint16_t bit = CVBoard::slotBit(b.slotAt[sq]);
+    const int code = b.codeOn(sq);
+    const uint16_t bit = CVBoard::slotBit(b.slotOn(sq));
     uint16_t* mask = b.state->attacks + (code & 8);
-    const uint8_t* pieceAt = b.pieceAt;
+    const uint8_t* pieceAt = b.squares;
     switch (code) {
         case WK:
         case BK: toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, sq, bit); break;
@@ -101,7 +101,7 @@ inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, 
 [[gnu::always_inline]] inline void moveOwnAttacks(CVBoard& b, int code, int from, int to, uint16_t bit, bool capture) {
     using namespace attack_toggle;
     uint16_t* mask = b.state->attacks + (code & 8);
-    const uint8_t* pieceAt = b.pieceAt;
+    const uint8_t* pieceAt = b.squares;
     switch (code) {
         case WK:
         case BK:
@@ -155,7 +155,7 @@ inline void toggleRaysOf(CVBoard& b, int sq, unsigned sliders) {
         const int s = lineStep(b.pieces[slot + Colour * 16].square - sq);
         for (int t = sq + s; onBoard(t); t += s) {
             mask[t] ^= bit;
-            if (b.pieceAt[t] != EMPTY) break;
+            if (b.codeOn(t) != EMPTY) break;
         }
     } while (sliders);
 }
