@@ -88,7 +88,7 @@ bool MateFinder<Us>::directSliderCheck(int origin, int t, bool diagonal) {
     const uint8_t code = a[origin];
     const Move m = moveOf(origin, code, t, a[t]);
     Trial trial(a, origin, t, code);
-    if (Theirs::any(a, K)) return false;
+    if (exposesOwnKing(origin)) return false;
     if (noFlight(true) && !revealedBlock(origin, t)) return true;
     collectSlider(m, diagonal);
     return false;
@@ -150,9 +150,8 @@ template <int Us>
 bool MateFinder<Us>::tryDiscovered(int origin, int to, uint8_t code, int slider, int d) {
     const bool promotion = code != a[origin];
     const Move m = moveOf(origin, code, to, a[to], promotion);
-    const int ourKing = typeOf(code) == KING ? to : K;
     Trial trial(a, origin, to, code);
-    if (Theirs::any(a, ourKing)) return false;
+    if (typeOf(code) == KING ? Theirs::any(a, to) : exposesOwnKing(origin)) return false;
     if ((enemy[slider] & ~enemyKingBit) == 0 && !Theirs::canReach(a, origin)) {
         bool blockable = false;
         for (int t = origin + d; t != slider && !blockable; t += d) blockable = Theirs::canReach(a, t);
@@ -173,7 +172,7 @@ bool MateFinder<Us>::knightChecks() {
             const int origin = b.pieces[lowBit16[c] + S::ownSlots].square;
             const Move m = moveOf(origin, S::knight, t, a[t]);
             Trial trial(a, origin, t, S::knight);
-            if (Theirs::any(a, K)) continue;
+            if (exposesOwnKing(origin)) continue;
             if (noFlight(false)) return true;
             collectKnight(m);
         }
@@ -216,7 +215,7 @@ template <int Us>
 bool MateFinder<Us>::tryPawnPush(int from, int t) {
     const Move m = moveOf(from, S::pawn, t, EMPTY);
     Trial trial(a, from, t, S::pawn);
-    if (Theirs::any(a, K)) return false;
+    if (exposesOwnKing(from)) return false;
     if (!Theirs::withoutKing(a, t) && noFlight(false)) return true;
     collectPawnPush(m);
     return false;
@@ -225,7 +224,7 @@ bool MateFinder<Us>::tryPawnPush(int from, int t) {
 template <int Us>
 bool MateFinder<Us>::tryPawnCapture(int from, int t) {
     Trial trial(a, from, t, S::pawn);
-    return !Theirs::any(a, K) && !Theirs::withoutKing(a, t) && noFlight(false);
+    return !exposesOwnKing(from) && !Theirs::withoutKing(a, t) && noFlight(false);
 }
 
 // Step 6: a pawn on the seventh rank promotes to a queen that checks along a line nothing can
@@ -237,7 +236,7 @@ bool MateFinder<Us>::promotions() {
         if (rankOf(from) != S::seventhRank) continue;
         a[from] = EMPTY;
         bool mate = false;
-        if (!Theirs::any(a, K)) {
+        if (!exposesOwnKing(from)) {
             const int ahead = from + S::push;
             if (a[ahead] == EMPTY) mate = tryPromotion(from, ahead);
             for (int i = 0; i < 2 && !mate; ++i) {
