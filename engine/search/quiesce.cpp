@@ -80,7 +80,7 @@ Score Searcher::Quiesce(int alpha, int beta) {
                                  b.givesDiscoveredCheck(m) || enemyMen < FEW_ENEMY_MEN;
             if (!worthIt) continue;
         }
-        PrefetchAfter(m);
+        PrefetchEvaluationAfter(m);
         b.makeMove(m);
         const int v = -Quiesce(-beta, -alpha);
         b.unmakeMove();
