@@ -3,6 +3,7 @@
 // mate threats, pruning near the horizon and a reduction of quiet moves at middle depths.
 #include <bit>
 
+#include "engine/search/futility.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
 
@@ -282,7 +283,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     Score pickerScore;
     for (m = b.getNextMove(pickerScore); m.isValid(); m = b.getNextMove(pickerScore)) {
         // 18.1 Futility: a move that cannot bring the score near alpha is not searched.
-        if (futility && FutileMove(m, futilityMargin)) {
+        if (futility && isFutileMove(b, m, futilityMargin)) {
             if (best < alpha && b.moveIsLegal(m)) {
                 bestMove = m;
                 best = alpha;
