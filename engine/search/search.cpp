@@ -26,8 +26,8 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     const int ply = b.ply;
     auto stopped = [&] { return Stopped(); };
 
-    // 1. The node's line starts empty; its table slot starts loading.
-    table->prefetch(b.state->hashKey);
+    // 1. The node's line starts empty. (Its table slot is already loading: every first visit
+    //    of a node comes after PrefetchAfter of the move that leads to it.)
     pvTable->rows[ply][ply] = NO_MOVE;
 
     // 2. The move that led here left its own king attacked.
