@@ -2,17 +2,22 @@
 // move: direct slider checks along the lines from the enemy king (with the discovered checks of
 // our pieces that stand on those lines), knight checks, pawn checks and promotions. Checking
 // moves that do not mate but also threaten something are left in the ply's check list.
+#include <cassert>
+
 #include "engine/search/mate_finder.h"
 
 namespace varnek {
 
-// The enemy king is in check and cannot step anywhere: every square around it that does not
-// hold one of its own pieces is attacked. For slider checks the king is lifted, so that the
+// The enemy king cannot step anywhere: every square around it that does not hold one of its
+// own pieces is attacked. Every caller has a candidate on the array that checks the king (a
+// piece that attacks it from its target, or a slider uncovered on a line cleared up to the
+// king), so the check itself needs no test. For slider checks the king is lifted, so that the
 // checking line goes on through its square.
 template <int Us>
 bool MateFinder<Us>::noFlight(bool liftKing) {
     if (liftKing) a[k] = EMPTY;
-    bool mate = Mine::any(a, k);
+    assert(Mine::any(a, k));
+    bool mate = true;
     for (int i = 0; mate && i < 8; ++i) {
         const int t = k + kingSteps[i];
         if (onBoard(t) && !S::isEnemy(a[t]) && !Mine::any(a, t)) mate = false;
