@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/eval/evaluator.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
@@ -40,7 +41,8 @@ Score Searcher::Quiesce(int alpha, int beta) {
     const bool inCheck = b.list->inCheck != 0;
     const int alpha0 = alpha;
     int best = ply - MATE;
-    const int e = inCheck ? EvaluateForSideToMove(-MATE, MATE - 1) : EvaluateForSideToMove(alpha, beta);
+    const int e = inCheck ? evaluateForSideToMove(*evaluator, -MATE, MATE - 1)
+                          : evaluateForSideToMove(*evaluator, alpha, beta);
     if (!inCheck) {
         best = e;
         if (e > alpha) {

@@ -3,6 +3,7 @@
 // mate threats, pruning near the horizon and a reduction of quiet moves at middle depths.
 #include <bit>
 
+#include "engine/eval/evaluator.h"
 #include "engine/search/futility.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
@@ -61,7 +62,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     bool futility = false;
     int futilityMargin = 0;
     if (depth >= ONE_PLY && depth < 2 * ONE_PLY && !inCheck && ext == 0) {
-        const int e = EvaluateForSideToMove(-MATE, MATE - 1);
+        const int e = evaluateForSideToMove(*evaluator, -MATE, MATE - 1);
         if (e - STATIC_NULL_MARGIN >= beta && beta > -MATE_BOUND && !PieceEnPrise(e - beta - STATIC_NULL_MARGIN))
             depth -= ONE_PLY;
         if (e + FUTILITY_MARGIN <= alpha && alpha < MATE_BOUND) {
