@@ -31,10 +31,9 @@ Move Searcher::SearchForHashMove(int depth, int beta, int allowNull) {
 
 // The side to move is losing at the horizon but has given check with its last four moves, the
 // same piece going on: if it can keep checking for ever, the score is the draw (or better).
-int Searcher::AdjustHorizonScore(int v, int betaW) {
+int Searcher::AdjustLosingHorizonScore(int v) {
     const CVBoard& b = *board;
     const int ply = b.ply;
-    if (v >= betaW || v >= 0 || ply <= 6) return v;
     const MoveList* lists = b.moveLists;
     for (int back = 1; back <= 7; back += 2)
         if (!lists[ply - back].inCheck) return v;

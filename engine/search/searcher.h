@@ -106,8 +106,12 @@ public:
     // Extension of the node just entered, in 1/128 ply, from the move that led to it.
     int NodeExtension() const;
     // A losing horizon score of a side that has kept checking with one piece may be saved by
-    // perpetual check.
-    int AdjustHorizonScore(int v, int betaW);
+    // perpetual check. Scores at or above zero or betaW, and nodes too near the root for four
+    // checks, are answered inline.
+    int AdjustHorizonScore(int v, int betaW) {
+        return v >= betaW || v >= 0 || board->ply <= 6 ? v : AdjustLosingHorizonScore(v);
+    }
+    int AdjustLosingHorizonScore(int v);
     // The move to try first when the table has none: from six and a half plies on, a
     // half-depth search of every move finds it; shallower nodes go without.
     Move FindHashMove(int depth, int beta, int allowNull) {
