@@ -79,7 +79,7 @@ Score Searcher::Quiesce(int alpha, int beta) {
             const bool worthIt = sc + DELTA_MARGIN + e > alpha ||
                                  (sc >= 0 && pieceValue(m.captured()) - CHECKING_CAPTURE_SLACK + e > alpha &&
                                   b.givesCheck(m)) ||
-                                 b.givesDiscoveredCheck(m) || enemyMen < FEW_ENEMY_MEN;
+                                 enemyMen < FEW_ENEMY_MEN || b.givesDiscoveredCheck(m);
             if (!worthIt) continue;
         }
         PrefetchEvaluationAfter(m);
