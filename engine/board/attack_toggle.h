@@ -42,10 +42,10 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
 // attacks[t + 8], hence the offset of the colour bit of the code).
 [[gnu::always_inline]] inline void toggleOwnAttacks(CVBoard& b, int sq) {
     using namespace attack_toggle;
-    const int code = b.pieceAt[sq];
-    const uint16_t bit = CVBoard::slotBit(b.slotAt[sq]);
+    const int code = b.codeOn(sq);
+    const uint16_t bit = CVBoard::slotBit(b.slotOn(sq));
     uint16_t* mask = b.state->attacks + (code & 8);
-    const uint8_t* pieceAt = b.pieceAt;
+    const uint8_t* pieceAt = b.squares;
     switch (code) {
         case WK:
         case BK: toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, sq, bit); break;
@@ -59,6 +59,74 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
         case BQ: toggleRays<-15, 17, -17, 15, 1, -16, 16, -1>(mask, pieceAt, sq, bit); break;
         case WP: toggleTargets<17, -15>(mask, sq, bit); break;
         case BP: toggleTargets<-17, 15>(mask, sq, bit); break;
+        default: break;
+    }
+}
+
+namespace attack_toggle {
+
+// A slider's rays along Axis (both ways) from both of its squares, unless Axis is the move's.
+template <int Axis>
+inline void toggleAxisOffMove(uint16_t* mask, const uint8_t* pieceAt, int from, int to, uint16_t bit, int moveAxis) {
+    if (Axis == moveAxis) return;
+    toggleRays<Axis, -Axis>(mask, pieceAt, from, bit);
+    toggleRays<Axis, -Axis>(mask, pieceAt, to, bit);
+}
+
+// A slider going from `from` to `to` along its line. Its rays across that line are taken off at
+// from and put on at to; the squares of those rays keep their occupancy, so the board may show
+// the slider on either square. Along the line the two squares' rays mostly cancel: what changes
+// is that it now attacks from (left empty) and no longer to, and, after a capture, that its ray
+// beyond to (before, cut by the victim) starts at to now. Axes are the positive unit steps.
+template <int... Axes>
+inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, int to, uint16_t bit, bool capture) {
+    const int step = lineStep(from - to);  // from towards to
+    const int moveAxis = step < 0 ? -step : step;
+    (toggleAxisOffMove<Axes>(mask, pieceAt, from, to, bit, moveAxis), ...);
+    mask[from] ^= bit;
+    mask[to] ^= bit;
+    if (capture)
+        for (int t = to + step; onBoard(t); t += step) {
+            mask[t] ^= bit;
+            if (pieceAt[t] != EMPTY) break;
+        }
+}
+
+}  // namespace attack_toggle
+
+// Moves the own attacks of the piece `code` (slot bit `bit`) from `from` to `to` for a move that
+// is neither castling, en passant nor a promotion: the same as toggling them off on the board
+// before the move and on after it. It leaves the other pieces' rays alone, and as it changes the
+// mover's bits on from and to, make runs it between the toggleRaysThrough calls of from and to.
+[[gnu::always_inline]] inline void moveOwnAttacks(CVBoard& b, int code, int from, int to, uint16_t bit, bool capture) {
+    using namespace attack_toggle;
+    uint16_t* mask = b.state->attacks + (code & 8);
+    const uint8_t* pieceAt = b.squares;
+    switch (code) {
+        case WK:
+        case BK:
+            toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, from, bit);
+            toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, to, bit);
+            break;
+        case WN:
+        case BN:
+            toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, from, bit);
+            toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, to, bit);
+            break;
+        case WB:
+        case BB: moveSliderAttacks<15, 17>(mask, pieceAt, from, to, bit, capture); break;
+        case WR:
+        case BR: moveSliderAttacks<1, 16>(mask, pieceAt, from, to, bit, capture); break;
+        case WQ:
+        case BQ: moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, from, to, bit, capture); break;
+        case WP:
+            toggleTargets<17, -15>(mask, from, bit);
+            toggleTargets<17, -15>(mask, to, bit);
+            break;
+        case BP:
+            toggleTargets<-17, 15>(mask, from, bit);
+            toggleTargets<-17, 15>(mask, to, bit);
+            break;
         default: break;
     }
 }
@@ -87,7 +155,7 @@ inline void toggleRaysOf(CVBoard& b, int sq, unsigned sliders) {
         const int s = lineStep(b.pieces[slot + Colour * 16].square - sq);
         for (int t = sq + s; onBoard(t); t += s) {
             mask[t] ^= bit;
-            if (b.pieceAt[t] != EMPTY) break;
+            if (b.codeOn(t) != EMPTY) break;
         }
     } while (sliders);
 }

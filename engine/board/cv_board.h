@@ -198,6 +198,11 @@ public:
 
     uint16_t* attacksBy(int colour) const { return *attacksOf[colour]; }
 
+    // pieceAt[sq] and slotAt[sq] for make, unmake and the attack updates: indexing the array
+    // itself spares reloading a pointer member after each byte store (which may alias it).
+    uint8_t& codeOn(int sq) { return squares[sq]; }
+    uint8_t& slotOn(int sq) { return squares[sq + 8]; }
+
 private:
     // Picker stages and generators (the move lists of the current ply).
     void generateCaptures();

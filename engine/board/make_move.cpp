@@ -93,7 +93,7 @@ void CVBoard::makeMove(Move m) {
     s->halfmoveClock += 1;
 
     if (m.word() != NULL_MOVE.word()) {
-        const int slot = slotAt[from];
+        const int slot = slotOn(from);
         uint64_t delta = pieceKey(p, from) ^ pieceKey(p, to);
 
         // 7. Castling rights lost by touching a king or rook square.
@@ -113,7 +113,7 @@ void CVBoard::makeMove(Move m) {
             makeCastle(m, slot);
         } else {
             if (flags & CAPTURE) {
-                const int victimSlot = slotAt[to];
+                const int victimSlot = slotOn(to);
                 s->halfmoveClock = 0;
                 (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
                 toggleOwnAttacks(*this, to);
@@ -123,12 +123,11 @@ void CVBoard::makeMove(Move m) {
                 makePromotion(m, slot);
             } else {
                 const SliderSlots sliders = sliderSlots(*this);
-                toggleOwnAttacks(*this, from);
                 toggleRaysThrough(*this, from, sliders);
-                pieceAt[from] = EMPTY;
-                pieceAt[to] = static_cast<uint8_t>(p);
-                slotAt[from] = NO_SLOT;
-                slotAt[to] = static_cast<uint8_t>(slot);
+                codeOn(from) = EMPTY;
+                codeOn(to) = static_cast<uint8_t>(p);
+                slotOn(from) = NO_SLOT;
+                slotOn(to) = static_cast<uint8_t>(slot);
                 pieces[slot].square = static_cast<uint8_t>(to);
 
                 if (typeOf(p) == PAWN) {
@@ -145,7 +144,7 @@ void CVBoard::makeMove(Move m) {
                     kingSquare[mover] = static_cast<uint8_t>(to);
                 }
                 s->hashKey ^= delta;
-                toggleOwnAttacks(*this, to);
+                moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
                 if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
             }
         }
@@ -186,10 +185,10 @@ void CVBoard::makePromotion(Move m, int slot) {
     PlyState* s = state;
     s->halfmoveClock = 0;
     togglePieceAttacks(from, false);
-    pieceAt[from] = EMPTY;
-    pieceAt[to] = static_cast<uint8_t>(p);
-    slotAt[from] = NO_SLOT;
-    slotAt[to] = static_cast<uint8_t>(slot);
+    codeOn(from) = EMPTY;
+    codeOn(to) = static_cast<uint8_t>(p);
+    slotOn(from) = NO_SLOT;
+    slotOn(to) = static_cast<uint8_t>(slot);
 
     PieceEntry* e = &pieces[slot];
     (list - 1)->promoPrev = e->prev;
@@ -226,7 +225,7 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     const int from = m.from, to = m.to, p = m.piece;
     const int victimSquare = isBlackPiece(p) ? to + 1 : to - 1;
     const int victimCode = p ^ 8;
-    const int victimSlot = slotAt[victimSquare];
+    const int victimSlot = slotOn(victimSquare);
     const int victimColour = colourOf(victimCode);
     PlyState* s = state;
 
@@ -240,14 +239,14 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     int left = popCount16[typeMask[victimCode]];
     s->materialKey ^= materialKeyChange(victimCode, left + 1, left);
     unlinkPiece(victimSlot, victimColour);
-    pieceAt[victimSquare] = EMPTY;
-    slotAt[victimSquare] = NO_SLOT;
+    codeOn(victimSquare) = EMPTY;
+    slotOn(victimSquare) = NO_SLOT;
 
     togglePieceAttacks(from, false);
-    pieceAt[from] = EMPTY;
-    pieceAt[to] = static_cast<uint8_t>(p);
-    slotAt[from] = NO_SLOT;
-    slotAt[to] = static_cast<uint8_t>(slot);
+    codeOn(from) = EMPTY;
+    codeOn(to) = static_cast<uint8_t>(p);
+    slotOn(from) = NO_SLOT;
+    slotOn(to) = static_cast<uint8_t>(slot);
     pieces[slot].square = static_cast<uint8_t>(to);
     xorKeys(s, pieceKey(p, from) ^ pieceKey(p, to));
     togglePieceAttacks(to, false);
@@ -257,18 +256,18 @@ void CVBoard::makeCastle(Move m, int slot) {
     const int from = m.from, to = m.to, p = m.piece;
     const int rook = (p & 8) | ROOK;
     const auto [rookFrom, rookTo] = castleRookSquares(from, to);
-    const int rookSlot = slotAt[rookFrom];
+    const int rookSlot = slotOn(rookFrom);
     PlyState* s = state;
 
     s->halfmoveClock = 0;
     togglePieceAttacks(rookFrom, false);
     togglePieceAttacks(from, false);
-    pieceAt[from] = pieceAt[rookFrom] = EMPTY;
-    slotAt[from] = slotAt[rookFrom] = NO_SLOT;
-    pieceAt[to] = static_cast<uint8_t>(p);
-    slotAt[to] = static_cast<uint8_t>(slot);
-    pieceAt[rookTo] = static_cast<uint8_t>(rook);
-    slotAt[rookTo] = static_cast<uint8_t>(rookSlot);
+    codeOn(from) = codeOn(rookFrom) = EMPTY;
+    slotOn(from) = slotOn(rookFrom) = NO_SLOT;
+    codeOn(to) = static_cast<uint8_t>(p);
+    slotOn(to) = static_cast<uint8_t>(slot);
+    codeOn(rookTo) = static_cast<uint8_t>(rook);
+    slotOn(rookTo) = static_cast<uint8_t>(rookSlot);
     pieces[slot].square = static_cast<uint8_t>(to);
     pieces[rookSlot].square = static_cast<uint8_t>(rookTo);
     kingSquare[colourOf(p)] = static_cast<uint8_t>(to);

@@ -2,6 +2,7 @@
 // only real captures are produced, already most valuable victim and cheapest attacker first;
 // quiet moves are generated piece by piece from the king down, which puts king and heavy-piece
 // moves first for the picks that follow.
+#include <algorithm>
 #include <bit>
 
 #include "engine/board/move_list_ops.h"
@@ -89,39 +90,46 @@ void quiets(CVBoard& b) {
     Move* moves = l->moves;
     int16_t* scores = l->scores;
     uint32_t* sortKeys = l->sortKeys;
-    int n = l->count;
+    const int begin = l->count;
+    int n = begin;
     auto add = [&](Move m) {
         if (n >= MAX_MOVES) return;
         moves[n] = m;
-        scores[n] = 0;
         sortKeys[n] = history[historyIndex(m.from, m.to, m.piece)];
         ++n;
     };
-    auto addQuiet = [&](int from, int code, int to) { add(Move{uint8_t(from), uint8_t(code), uint8_t(to), EMPTY}); };
     // 1. Every piece from the king down; within equal pieces in reverse list order.
     for (const PieceEntry* e = b.kingEntry[Us]; e; e = e->prev) {
         const int from = e->square, code = e->code;
+        // add() with the piece's counters at hand: the one of a move to `to` is counters[to * 128].
+        const uint32_t* counters = history + historyIndex(from, 0, code);
+        auto addQuiet = [&](int to) {
+            if (n >= MAX_MOVES) return;
+            moves[n] = Move{uint8_t(from), uint8_t(code), uint8_t(to), EMPTY};
+            sortKeys[n] = counters[to * 128];
+            ++n;
+        };
         const DirectionList& dirs = genDirs[code];
         switch (typeOf(code)) {
             case KING:
             case KNIGHT:
                 for (int i = 0; i < dirs.count; ++i) {
                     const int to = from + dirs.steps[i];
-                    if (onBoard(to) && pieceAt[to] == EMPTY) addQuiet(from, code, to);
+                    if (onBoard(to) && pieceAt[to] == EMPTY) addQuiet(to);
                 }
                 break;
             case PAWN: {
                 if (rankOf(from) == S::seventhRank) break;  // its pushes are promotions
                 const int to = from + S::push;
                 if (pieceAt[to] != EMPTY) break;
-                addQuiet(from, code, to);
-                if (rankOf(from) == S::startRank && pieceAt[to + S::push] == EMPTY) addQuiet(from, code, to + S::push);
+                addQuiet(to);
+                if (rankOf(from) == S::startRank && pieceAt[to + S::push] == EMPTY) addQuiet(to + S::push);
                 break;
             }
             default:  // bishop, rook, queen
                 for (int i = 0; i < dirs.count; ++i) {
                     const int d = dirs.steps[i];
-                    for (int to = from + d; onBoard(to) && pieceAt[to] == EMPTY; to += d) addQuiet(from, code, to);
+                    for (int to = from + d; onBoard(to) && pieceAt[to] == EMPTY; to += d) addQuiet(to);
                 }
                 break;
         }
@@ -138,6 +146,8 @@ void quiets(CVBoard& b) {
             pieceAt[k - 32] == EMPTY && pieceAt[k - 48] == EMPTY && enemy[k - 16] == 0 && enemy[k - 32] == 0)
             add(Us == WHITE ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE);
     }
+    // Quiet moves score 0, written for all of them at once.
+    std::fill(scores + begin, scores + n, int16_t{0});
     l->count = static_cast<int16_t>(n);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/board/largest_key.h"
 #include "engine/board/move_list_ops.h"
 
 namespace varnek {
@@ -78,13 +79,8 @@ Move CVBoard::pickBestQuiet() {
     MoveList* l = list;
     uint32_t* keys = l->sortKeys;
     const int first = l->nextIndex, end = l->count;
-    int best = first;
-    uint32_t bestKey = keys[first];
-    for (int i = first + 1; i < end; ++i)
-        if (keys[i] > bestKey) {
-            bestKey = keys[i];
-            best = i;
-        }
+    const int best = indexOfFirstLargest(keys, first, end);
+    const uint32_t bestKey = keys[best];
     const Move m = l->moves[best];
     l->moves[best] = l->moves[first];
     keys[best] = keys[first];

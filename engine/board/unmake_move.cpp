@@ -14,50 +14,53 @@ void CVBoard::unmakeMove() {
     pointAttacksAtState();
 
     // 2. The null move touched nothing else.
-    const Move m = list->movePlayed;
+    const MoveList* l = list;  // a local: the byte stores below could alias the member
+    const Move m = l->movePlayed;
     if (m.word() == NULL_MOVE.word()) return;
 
     // 3. The mover goes back to its square; `to` gets the captured code (or EMPTY) back.
     const int from = m.from, to = m.to, flags = m.flags;
-    const int slot = slotAt[to];
-    pieceAt[from] = m.piece;
-    slotAt[from] = static_cast<uint8_t>(slot);
+    const int slot = slotOn(to);
+    codeOn(from) = m.piece;
+    slotOn(from) = static_cast<uint8_t>(slot);
     pieces[slot].square = static_cast<uint8_t>(from);
-    pieceAt[to] = static_cast<uint8_t>(flags & 15);
-    slotAt[to] = NO_SLOT;
+    codeOn(to) = static_cast<uint8_t>(flags & 15);
+    slotOn(to) = NO_SLOT;
     if (typeOf(m.piece) == KING) kingSquare[sideToMove] = static_cast<uint8_t>(from);
 
     // 4. What each special kind moved besides the mover.
     if (flags & EN_PASSANT) {
-        pieceAt[to] = EMPTY;
-        PieceEntry* victim = &pieces[list->capturedSlot];
-        pieceAt[victim->square] = victim->code;
-        slotAt[victim->square] = list->capturedSlot;
-        typeMask[victim->code] ^= slotBit(list->capturedSlot);
+        codeOn(to) = EMPTY;
+        const int victimSlot = l->capturedSlot;
+        PieceEntry* victim = &pieces[victimSlot];
+        codeOn(victim->square) = victim->code;
+        slotOn(victim->square) = static_cast<uint8_t>(victimSlot);
+        typeMask[victim->code] ^= slotBit(victimSlot);
         linkBack(victim, opponent);
     } else if (flags & CASTLE) {
         const auto [rookFrom, rookTo] = castleRookSquares(from, to);
-        const int rookSlot = slotAt[rookTo];
-        pieceAt[rookFrom] = pieceAt[rookTo];
-        slotAt[rookFrom] = static_cast<uint8_t>(rookSlot);
+        const int rookSlot = slotOn(rookTo);
+        codeOn(rookFrom) = codeOn(rookTo);
+        slotOn(rookFrom) = static_cast<uint8_t>(rookSlot);
         pieces[rookSlot].square = static_cast<uint8_t>(rookFrom);
-        pieceAt[rookTo] = EMPTY;
-        slotAt[rookTo] = NO_SLOT;
+        codeOn(rookTo) = EMPTY;
+        slotOn(rookTo) = NO_SLOT;
     } else {
         if (flags & CAPTURE) {
-            PieceEntry* victim = &pieces[list->capturedSlot];
-            slotAt[to] = list->capturedSlot;
-            typeMask[victim->code] ^= slotBit(list->capturedSlot);
+            const int victimSlot = l->capturedSlot;
+            PieceEntry* victim = &pieces[victimSlot];
+            slotOn(to) = static_cast<uint8_t>(victimSlot);
+            typeMask[victim->code] ^= slotBit(victimSlot);
             linkBack(victim, opponent);
         }
         if (flags & PROMOTION) {
             const int pawn = (m.piece & 8) | PAWN;
             PieceEntry* e = &pieces[slot];
-            pieceAt[from] = static_cast<uint8_t>(pawn);
+            codeOn(from) = static_cast<uint8_t>(pawn);
             typeMask[pawn] ^= slotBit(slot);
             typeMask[m.piece] ^= slotBit(slot);
             e->code = static_cast<uint8_t>(pawn);
-            PieceEntry* before = list->promoPrev;
+            PieceEntry* before = l->promoPrev;
             if (e->prev != before) {
                 // Unlink from the place the promotion sorted it to, then reinsert after `before`.
                 e->prev->next = e->next;

@@ -30,6 +30,23 @@ struct ArrayAttacks {
         return false;
     }
 
+    // Whether a bishop, rook or queen of this colour reaches sq along the line leaving sq by
+    // step d (one of kingSteps).
+    static bool sliderAlong(const uint8_t* a, int sq, int d) {
+        int t = sq + d;
+        while (onBoard(t) && a[t] == EMPTY) t += d;
+        const bool diagonal = d == 15 || d == -15 || d == 17 || d == -17;
+        return onBoard(t) && sliderOn(a[t], diagonal);
+    }
+
+    // any(a, sq) for a square this colour did not attack before a piece of the other colour
+    // left `vacated`: the piece's arrival can only block a line or remove an attacker it takes,
+    // so the one attack that can be new runs along the line through the vacated square.
+    static bool anyAfterVacating(const uint8_t* a, int sq, int vacated) {
+        const int d = lineStep(sq - vacated);  // from sq towards the vacated square
+        return d != 0 && sliderAlong(a, sq, d);
+    }
+
     static bool byKnight(const uint8_t* a, int sq) {
         for (int j : knightSteps)
             if (onBoard(sq + j) && a[sq + j] == S::knight) return true;

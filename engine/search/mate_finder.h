@@ -74,6 +74,10 @@ private:
     void collectSlider(Move m, bool diagonal);
     void collectDiscovered(Move m);
 
+    // Our king is attacked once the candidate that left `origin` (not the king) stands on the
+    // array. run() answers before the tests when we are in check, so only the line through
+    // origin can have opened.
+    bool exposesOwnKing(int origin) const { return Theirs::anyAfterVacating(a, K, origin); }
     bool undefendedEnemy(int sq) const { return S::isEnemy(a[sq]) && a[sq] != S::enemy(KING) && enemy[sq] == 0; }
     static Move moveOf(int from, uint8_t code, int to, uint8_t victim, bool promotion = false) {
         uint8_t flags = victim == EMPTY ? EMPTY : static_cast<uint8_t>(CAPTURE | victim);

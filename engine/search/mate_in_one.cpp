@@ -2,17 +2,22 @@
 // move: direct slider checks along the lines from the enemy king (with the discovered checks of
 // our pieces that stand on those lines), knight checks, pawn checks and promotions. Checking
 // moves that do not mate but also threaten something are left in the ply's check list.
+#include <cassert>
+
 #include "engine/search/mate_finder.h"
 
 namespace varnek {
 
-// The enemy king is in check and cannot step anywhere: every square around it that does not
-// hold one of its own pieces is attacked. For slider checks the king is lifted, so that the
+// The enemy king cannot step anywhere: every square around it that does not hold one of its
+// own pieces is attacked. Every caller has a candidate on the array that checks the king (a
+// piece that attacks it from its target, or a slider uncovered on a line cleared up to the
+// king), so the check itself needs no test. For slider checks the king is lifted, so that the
 // checking line goes on through its square.
 template <int Us>
 bool MateFinder<Us>::noFlight(bool liftKing) {
     if (liftKing) a[k] = EMPTY;
-    bool mate = Mine::any(a, k);
+    assert(Mine::any(a, k));
+    bool mate = true;
     for (int i = 0; mate && i < 8; ++i) {
         const int t = k + kingSteps[i];
         if (onBoard(t) && !S::isEnemy(a[t]) && !Mine::any(a, t)) mate = false;
@@ -88,7 +93,7 @@ bool MateFinder<Us>::directSliderCheck(int origin, int t, bool diagonal) {
     const uint8_t code = a[origin];
     const Move m = moveOf(origin, code, t, a[t]);
     Trial trial(a, origin, t, code);
-    if (Theirs::any(a, K)) return false;
+    if (exposesOwnKing(origin)) return false;
     if (noFlight(true) && !revealedBlock(origin, t)) return true;
     collectSlider(m, diagonal);
     return false;
@@ -150,9 +155,8 @@ template <int Us>
 bool MateFinder<Us>::tryDiscovered(int origin, int to, uint8_t code, int slider, int d) {
     const bool promotion = code != a[origin];
     const Move m = moveOf(origin, code, to, a[to], promotion);
-    const int ourKing = typeOf(code) == KING ? to : K;
     Trial trial(a, origin, to, code);
-    if (Theirs::any(a, ourKing)) return false;
+    if (typeOf(code) == KING ? Theirs::any(a, to) : exposesOwnKing(origin)) return false;
     if ((enemy[slider] & ~enemyKingBit) == 0 && !Theirs::canReach(a, origin)) {
         bool blockable = false;
         for (int t = origin + d; t != slider && !blockable; t += d) blockable = Theirs::canReach(a, t);
@@ -173,7 +177,7 @@ bool MateFinder<Us>::knightChecks() {
             const int origin = b.pieces[lowBit16[c] + S::ownSlots].square;
             const Move m = moveOf(origin, S::knight, t, a[t]);
             Trial trial(a, origin, t, S::knight);
-            if (Theirs::any(a, K)) continue;
+            if (exposesOwnKing(origin)) continue;
             if (noFlight(false)) return true;
             collectKnight(m);
         }
@@ -216,7 +220,7 @@ template <int Us>
 bool MateFinder<Us>::tryPawnPush(int from, int t) {
     const Move m = moveOf(from, S::pawn, t, EMPTY);
     Trial trial(a, from, t, S::pawn);
-    if (Theirs::any(a, K)) return false;
+    if (exposesOwnKing(from)) return false;
     if (!Theirs::withoutKing(a, t) && noFlight(false)) return true;
     collectPawnPush(m);
     return false;
@@ -225,7 +229,7 @@ bool MateFinder<Us>::tryPawnPush(int from, int t) {
 template <int Us>
 bool MateFinder<Us>::tryPawnCapture(int from, int t) {
     Trial trial(a, from, t, S::pawn);
-    return !Theirs::any(a, K) && !Theirs::withoutKing(a, t) && noFlight(false);
+    return !exposesOwnKing(from) && !Theirs::withoutKing(a, t) && noFlight(false);
 }
 
 // Step 6: a pawn on the seventh rank promotes to a queen that checks along a line nothing can
@@ -237,7 +241,7 @@ bool MateFinder<Us>::promotions() {
         if (rankOf(from) != S::seventhRank) continue;
         a[from] = EMPTY;
         bool mate = false;
-        if (!Theirs::any(a, K)) {
+        if (!exposesOwnKing(from)) {
             const int ahead = from + S::push;
             if (a[ahead] == EMPTY) mate = tryPromotion(from, ahead);
             for (int i = 0; i < 2 && !mate; ++i) {

@@ -38,9 +38,9 @@ int gamePhase(const PlyState& st) {
 
 int pawnCount(const CVBoard& b, int colour) { return popCount16[b.typeMask[colour == WHITE ? WP : BP]]; }
 
-// A colour's attack mask on sq as it was `back` plies ago.
+// A colour's attack mask on sq as it was `back` plies ago (the ply records lie side by side).
 uint16_t earlierAttacks(const CVBoard& b, int colour, int sq, int back) {
-    return b.plyStates[b.ply - back].attacks[sq + (colour == WHITE ? 0 : 8)];
+    return b.state[-back].attacks[sq + (colour == WHITE ? 0 : 8)];
 }
 
 bool isCapture(Move m) { return (m.flags & CAPTURE) != 0; }
@@ -49,6 +49,8 @@ struct NodeView {
     const CVBoard& b;
     int ply, side, mover, K;
     Move last, prev;
+    const uint16_t* ours;    // the side to move's attack masks
+    const uint16_t* theirs;  // the mover's
 };
 
 int checkBits(const NodeView& n) {
@@ -59,7 +61,7 @@ int checkBits(const NodeView& n) {
     if (l.goodEvasions == 0) bits |= 2;
     if (l.neutralEvasions <= 2) bits |= 4;
     if (l.neutralEvasions == 0) bits |= 8;
-    if (popCount16[b.attacksBy(n.mover)[n.K]] >= 2) bits |= 16;
+    if (popCount16[n.theirs[n.K]] >= 2) bits |= 16;
     if (b.seeOfSquare(n.last.to) == 0) bits |= 32;
     if (l.kingEvasions == 0) bits |= 64;
     return bits;
@@ -72,12 +74,13 @@ int queenNearKing(const NodeView& n) {
     const int queenMask = b.typeMask[n.mover == WHITE ? WQ : BQ];
     if (n.ply <= 2 || queenMask == 0) return -1;
     static constexpr int front[2][3] = {{1, -15, 17}, {-1, -17, 15}};
-    const uint16_t kingBit = CVBoard::slotBit(b.slotOf(b.kingEntry[n.side]));
     for (int step : front[n.side]) {
         const int sq = n.K + step;
         if (!onBoard(sq)) continue;
-        const uint16_t theirs = b.attacksBy(n.mover)[sq];
-        if (b.attacksBy(n.side)[sq] != kingBit || !(theirs & queenMask) || popCount16[theirs] < 2 ||
+        // The rarest condition first: the queen among the square's attackers.
+        const uint16_t theirs = n.theirs[sq];
+        if (!(theirs & queenMask) || popCount16[theirs] < 2 ||
+            n.ours[sq] != CVBoard::slotBit(b.slotOf(b.kingEntry[n.side])) ||
             theirs <= earlierAttacks(b, n.mover, sq, 2))
             continue;
         if (popCount16[theirs] == 2) {
@@ -132,8 +135,8 @@ int promotionThreat(const NodeView& n) {
     const int queenCode = n.mover == WHITE ? WQ : BQ;
     const int pawnRank = n.mover == WHITE ? 6 : 1;
     const int forward = n.mover == WHITE ? 1 : -1;
-    const uint16_t* defence = b.attacksBy(n.side);
-    const uint16_t* attack = b.attacksBy(n.mover);
+    const uint16_t* defence = n.ours;
+    const uint16_t* attack = n.theirs;
     for (int file = 0; file < 8; ++file) {
         if (!(sevenths >> file & 1)) continue;
         const int from = makeSquare(file, pawnRank);
@@ -156,14 +159,14 @@ int promotionThreat(const NodeView& n) {
 int exchanges(const NodeView& n) {
     const CVBoard& b = n.b;
     const Move last = n.last, prev = n.prev;
-    const int lastValue = pieceValue(last.captured()), prevValue = pieceValue(prev.captured());
-    if (last.to == prev.to && isCapture(prev) && b.attacksBy(WHITE)[last.to] == 0 && b.attacksBy(BLACK)[last.to] == 0 &&
-        lastValue == prevValue)
+    if (last.to == prev.to && isCapture(prev) && n.ours[last.to] == 0 && n.theirs[last.to] == 0 &&
+        pieceValue(last.captured()) == pieceValue(prev.captured()))
         return RECAPTURE_EXTENSION[gamePhase(*b.state)];
     if (!isCapture(last) || !isCapture(prev)) return -1;
+    const int lastValue = pieceValue(last.captured()), prevValue = pieceValue(prev.captured());
     if (lastValue == prevValue && last.to == prev.to) return 64;
     if (lastValue == prevValue && lastValue >= 340 && last.to != prev.to) return 48;
-    if (n.ply > 3 && b.state->materialBalance == b.plyStates[n.ply - 4].materialBalance && last.to != prev.to &&
+    if (n.ply > 3 && b.state->materialBalance == b.state[-4].materialBalance && last.to != prev.to &&
         b.seeOfSquare(last.to) == 0 && b.seeOfSquare(prev.to) == 0)
         return 96;
     return 0;
@@ -174,8 +177,8 @@ int flight(const NodeView& n) {
     const CVBoard& b = n.b;
     const Move last = n.last;
     if (last.flags & (CAPTURE | EN_PASSANT | CASTLE) || typeOf(last.piece) == PAWN) return -1;
-    const uint16_t* ours = b.attacksBy(n.side);
-    const uint16_t* theirs = b.attacksBy(n.mover);
+    const uint16_t* ours = n.ours;
+    const uint16_t* theirs = n.theirs;
     if (ours[last.to] != 0 || ours[last.from] <= earlierAttacks(b, n.side, last.from, 2)) return -1;
     if (theirs[n.prev.to] != 0 && ours[n.prev.to] == 0) return -1;
     int cheapest = pieceValue(KING);
@@ -193,8 +196,16 @@ int Searcher::NodeExtension() const {
     const CVBoard& b = *board;
     const int ply = b.ply;
     if (ply < 1) return 0;
-    const NodeView n{b, ply, b.sideToMove, b.opponent, b.kingSquare[b.sideToMove], b.moveLists[ply - 1].movePlayed,
-                     ply > 1 ? b.moveLists[ply - 2].movePlayed : EMPTY_MOVE};
+    // The board's list and state point at this ply's records; the moves that led here lie below.
+    const NodeView n{b,
+                     ply,
+                     b.sideToMove,
+                     b.opponent,
+                     b.kingSquare[b.sideToMove],
+                     b.list[-1].movePlayed,
+                     ply > 1 ? b.list[-2].movePlayed : EMPTY_MOVE,
+                     b.attacksBy(b.sideToMove),
+                     b.attacksBy(b.opponent)};
     const PlyState& st = *b.state;
 
     // 1. A capture of the last piece leaves a pawn ending with pawns close to even.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/eval/evaluator.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
@@ -40,7 +41,8 @@ Score Searcher::Quiesce(int alpha, int beta) {
     const bool inCheck = b.list->inCheck != 0;
     const int alpha0 = alpha;
     int best = ply - MATE;
-    const int e = inCheck ? EvaluateForSideToMove(-MATE, MATE - 1) : EvaluateForSideToMove(alpha, beta);
+    const int e = inCheck ? evaluateForSideToMove(*evaluator, -MATE, MATE - 1)
+                          : evaluateForSideToMove(*evaluator, alpha, beta);
     if (!inCheck) {
         best = e;
         if (e > alpha) {
@@ -77,10 +79,10 @@ Score Searcher::Quiesce(int alpha, int beta) {
             const bool worthIt = sc + DELTA_MARGIN + e > alpha ||
                                  (sc >= 0 && pieceValue(m.captured()) - CHECKING_CAPTURE_SLACK + e > alpha &&
                                   b.givesCheck(m)) ||
-                                 b.givesDiscoveredCheck(m) || enemyMen < FEW_ENEMY_MEN;
+                                 enemyMen < FEW_ENEMY_MEN || b.givesDiscoveredCheck(m);
             if (!worthIt) continue;
         }
-        PrefetchAfter(m);
+        PrefetchEvaluationAfter(m);
         b.makeMove(m);
         const int v = -Quiesce(-beta, -alpha);
         b.unmakeMove();

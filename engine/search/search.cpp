@@ -3,6 +3,8 @@
 // mate threats, pruning near the horizon and a reduction of quiet moves at middle depths.
 #include <bit>
 
+#include "engine/eval/evaluator.h"
+#include "engine/search/futility.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
 
@@ -25,8 +27,8 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     const int ply = b.ply;
     auto stopped = [&] { return Stopped(); };
 
-    // 1. The node's line starts empty; its table slot starts loading.
-    table->prefetch(b.state->hashKey);
+    // 1. The node's line starts empty. (Its table slot is already loading: every first visit
+    //    of a node comes after PrefetchAfter of the move that leads to it.)
     pvTable->rows[ply][ply] = NO_MOVE;
 
     // 2. The move that led here left its own king attacked.
@@ -60,7 +62,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     bool futility = false;
     int futilityMargin = 0;
     if (depth >= ONE_PLY && depth < 2 * ONE_PLY && !inCheck && ext == 0) {
-        const int e = EvaluateForSideToMove(-MATE, MATE - 1);
+        const int e = evaluateForSideToMove(*evaluator, -MATE, MATE - 1);
         if (e - STATIC_NULL_MARGIN >= beta && beta > -MATE_BOUND && !PieceEnPrise(e - beta - STATIC_NULL_MARGIN))
             depth -= ONE_PLY;
         if (e + FUTILITY_MARGIN <= alpha && alpha < MATE_BOUND) {
@@ -282,7 +284,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     Score pickerScore;
     for (m = b.getNextMove(pickerScore); m.isValid(); m = b.getNextMove(pickerScore)) {
         // 18.1 Futility: a move that cannot bring the score near alpha is not searched.
-        if (futility && FutileMove(m, futilityMargin)) {
+        if (futility && isFutileMove(b, m, futilityMargin)) {
             if (best < alpha && b.moveIsLegal(m)) {
                 bestMove = m;
                 best = alpha;

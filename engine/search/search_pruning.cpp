@@ -1,28 +1,9 @@
-// Helpers of the main search's node: the futility test of a move, the internal search that
-// finds a move to try first when the table has none, and the perpetual-check rescue of a
-// losing horizon score.
+// Helpers of the main search's node: the internal search that finds a move to try first when
+// the table has none, and the perpetual-check rescue of a losing horizon score. (The futility
+// test of a move is inline, in futility.h.)
 #include "engine/search/searcher.h"
 
 namespace varnek {
-
-namespace {
-
-inline constexpr int FUTILITY_BASE_GAIN = 120;
-inline constexpr int SEVENTH_RANK_PUSH_GAIN = 851;
-
-}  // namespace
-
-// What the move can win at best is still short of the margin, and it gives no check.
-bool Searcher::FutileMove(Move m, int margin) const {
-    int gain = FUTILITY_BASE_GAIN;
-    if (m.flags & CAPTURE) gain += pieceValue(m.captured());
-    if (m.flags & PROMOTION) gain += pieceValue(m.piece) - pieceValue(PAWN);
-    if (gain > margin) return false;
-    const bool toSeventh = (m.piece == WP && rankOf(m.to) == 6) || (m.piece == BP && rankOf(m.to) == 1);
-    if (toSeventh && gain + SEVENTH_RANK_PUSH_GAIN > margin) return false;
-    if (board->givesCheck(m) || board->givesDiscoveredCheck(m)) return false;
-    return true;
-}
 
 // A half-depth search of every move picks the one to try first; the node's own move loop then
 // starts on a fresh list.
@@ -32,6 +13,7 @@ Move Searcher::SearchForHashMove(int depth, int beta, int allowNull) {
     int a = beta - 1, best = -MATE;
     Move result = NO_MOVE;
     for (Move m = b.getNextMove(); m.isValid(); m = b.getNextMove()) {
+        PrefetchAfter(m);
         b.makeMove(m);
         const int v = -Search(depth / 2 + 64, -beta, -a, allowNull);
         b.unmakeMove();
@@ -49,10 +31,9 @@ Move Searcher::SearchForHashMove(int depth, int beta, int allowNull) {
 
 // The side to move is losing at the horizon but has given check with its last four moves, the
 // same piece going on: if it can keep checking for ever, the score is the draw (or better).
-int Searcher::AdjustHorizonScore(int v, int betaW) {
+int Searcher::AdjustLosingHorizonScore(int v) {
     const CVBoard& b = *board;
     const int ply = b.ply;
-    if (v >= betaW || v >= 0 || ply <= 6) return v;
     const MoveList* lists = b.moveLists;
     for (int back = 1; back <= 7; back += 2)
         if (!lists[ply - back].inCheck) return v;

@@ -101,14 +101,17 @@ public:
     // Nodes of this search and of its helpers.
     uint32_t NodesOfAllThreads() const;
 
-    // ---- Main search (search.cpp, node_extension.cpp, search_pruning.cpp, tablebase_probe.cpp) ----
+    // ---- Main search (search.cpp, node_extension.cpp, futility.h, search_pruning.cpp, tablebase_probe.cpp) ----
     Score Search(int depth, int alpha, int beta, int allowNull);
     // Extension of the node just entered, in 1/128 ply, from the move that led to it.
     int NodeExtension() const;
-    bool FutileMove(Move m, int margin) const;
     // A losing horizon score of a side that has kept checking with one piece may be saved by
-    // perpetual check.
-    int AdjustHorizonScore(int v, int betaW);
+    // perpetual check. Scores at or above zero or betaW, and nodes too near the root for four
+    // checks, are answered inline.
+    int AdjustHorizonScore(int v, int betaW) {
+        return v >= betaW || v >= 0 || board->ply <= 6 ? v : AdjustLosingHorizonScore(v);
+    }
+    int AdjustLosingHorizonScore(int v);
     // The move to try first when the table has none: from six and a half plies on, a
     // half-depth search of every move finds it; shallower nodes go without.
     Move FindHashMove(int depth, int beta, int allowNull) {
@@ -160,6 +163,9 @@ public:
     // Starts loading the table slot and the evaluation-cache slot of the position m leads to,
     // so that the memory arrives while the move is made and the node starts.
     void PrefetchAfter(Move m) const;
+    // The same for a quiescence node, which never probes the table: only its evaluation-cache
+    // slot is loaded, so that no table line is fetched for nothing.
+    void PrefetchEvaluationAfter(Move m) const;
     // The search path's keys go on top of the game's in the controller's key history.
     void AppendKey() { pathKeys[(*pathKeyCount)++] = board->state->hashKey; }
     void RemoveKey() { --*pathKeyCount; }

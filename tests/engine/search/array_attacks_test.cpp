@@ -1,0 +1,85 @@
+// The array attack tests of the mate-in-one search. After one piece leaves a square, a square
+// the other colour did not attack before can only come under attack along the line through the
+// vacated square: anyAfterVacating must then agree with the full test on every square and ray.
+// Checked for every relocation of every piece (not only legal moves) onto a square it could
+// stand on, with the king and random squares as the targets.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/search/array_attacks.h"
+#include "tests/support/random_fen.h"
+
+namespace varnek::test {
+namespace {
+
+std::vector<std::string> samplePositions() {
+    std::mt19937 rng(31);
+    std::vector<std::string> fens;
+    appendRandomGamePositions(rng, 25, 120, fens);
+    for (int i = 0; i < 1500; ++i) fens.push_back(randomFen(rng, {4, 5, "QRRBBN", i % 2 == 0}));
+    return fens;
+}
+
+// Every square of the board (0x88 numbering).
+std::vector<int> allSquares() {
+    std::vector<int> squares;
+    for (int sq = 0; sq < 128; ++sq)
+        if (onBoard(sq)) squares.push_back(sq);
+    return squares;
+}
+
+// Relocates each piece of the colour that is not Attacker to every square it could stand on and
+// compares the two tests on `target` whenever the attacker did not reach it before. Answers the
+// number of comparisons.
+template <int Attacker>
+int compareAround(CVBoard& b, int target, const std::string& fen) {
+    using Attacks = ArrayAttacks<Attacker>;
+    uint8_t* a = b.pieceAt;
+    if (Attacks::any(a, target)) return 0;
+    const int mover = Attacker ^ 1;
+    int compared = 0;
+    for (int from : allSquares()) {
+        const uint8_t code = a[from];
+        if (code == EMPTY || colourOf(code) != mover || from == target) continue;
+        for (int to : allSquares()) {
+            const uint8_t there = a[to];
+            if (to == from || (there != EMPTY && (colourOf(there) == mover || typeOf(there) == KING))) continue;
+            a[to] = code;
+            a[from] = EMPTY;
+            const bool full = Attacks::any(a, target);
+            const bool fast = Attacks::anyAfterVacating(a, target, from);
+            a[from] = code;
+            a[to] = there;
+            ++compared;
+            if (full != fast) {
+                ADD_FAILURE() << fen << ": piece " << int(code) << " from " << from << " to " << to << ", target " << target
+                              << ": full " << full << ", after vacating " << fast;
+                return compared;
+            }
+        }
+    }
+    return compared;
+}
+
+TEST(ArrayAttacks, AttackAfterVacatingMatchesTheFullTest) {
+    std::mt19937 rng(32);
+    const std::vector<int> squares = allSquares();
+    CVBoard b;
+    long compared = 0;
+    for (const std::string& fen : samplePositions()) {
+        b.setFen(fen.c_str());
+        for (int colour : {WHITE, BLACK}) {
+            const int targets[3] = {b.kingSquare[colour], squares[rng() % 64], squares[rng() % 64]};
+            for (int target : targets)
+                compared += colour == WHITE ? compareAround<BLACK>(b, target, fen) : compareAround<WHITE>(b, target, fen);
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(compared, 1000000);
+}
+
+}  // namespace
+}  // namespace varnek::test
