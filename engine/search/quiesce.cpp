@@ -82,7 +82,7 @@ Score Searcher::Quiesce(int alpha, int beta) {
                                  enemyMen < FEW_ENEMY_MEN || b.givesDiscoveredCheck(m);
             if (!worthIt) continue;
         }
-        PrefetchEvaluationAfter(m);
+        PrefetchAfter(m);
         b.makeMove(m);
         const int v = -Quiesce(-beta, -alpha);
         b.unmakeMove();

@@ -34,10 +34,6 @@ void Searcher::PrefetchAfter(Move m) const {
     if (evaluator->evalCache) evaluator->evalCache->prefetch(key);
 }
 
-void Searcher::PrefetchEvaluationAfter(Move m) const {
-    if (evaluator->evalCache) evaluator->evalCache->prefetch(board->keyAfter(m));
-}
-
 // Positions of the same side to move lie an even number of plies back; only the stretch since
 // the last irreversible move can repeat. The node's own key is not yet in the history.
 bool Searcher::IsRepetition(uint64_t key, int n) const {

@@ -163,9 +163,6 @@ public:
     // Starts loading the table slot and the evaluation-cache slot of the position m leads to,
     // so that the memory arrives while the move is made and the node starts.
     void PrefetchAfter(Move m) const;
-    // The same for a quiescence node, which never probes the table: only its evaluation-cache
-    // slot is loaded, so that no table line is fetched for nothing.
-    void PrefetchEvaluationAfter(Move m) const;
     // The search path's keys go on top of the game's in the controller's key history.
     void AppendKey() { pathKeys[(*pathKeyCount)++] = board->state->hashKey; }
     void RemoveKey() { --*pathKeyCount; }
