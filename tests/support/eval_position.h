@@ -44,6 +44,15 @@ public:
         return eval.kingPawns;
     }
 
+    // The position with every record the piece terms read (material, pawns, kings and pawns),
+    // as evaluate has them before it calls its terms; answers the evaluator.
+    Evaluator& setForTerms(const std::string& fen) {
+        set(fen);
+        eval.evalMaterial(eval.material);
+        kingPawns();
+        return eval;
+    }
+
     CVBoard board;
     Evaluator eval{&board};
 };

@@ -135,10 +135,7 @@ std::vector<std::string> positions() {
 TEST(HeavyPiecesOracle, OneWalkAgreesWithTheForwardWalkAndTheSeparateTerms) {
     EvalPosition pos;
     for (const std::string& fen : positions()) {
-        pos.set(fen);
-        Evaluator& e = pos.eval;
-        e.evalMaterial(e.material);
-        pos.kingPawns();
+        Evaluator& e = pos.setForTerms(fen);
         const HeavyTerms white = slowHeavyTerms(e, WHITE), black = slowHeavyTerms(e, BLACK);
 
         e.kingAttack[WHITE] = e.kingAttack[BLACK] = 0;

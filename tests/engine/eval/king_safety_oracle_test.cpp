@@ -87,10 +87,7 @@ std::vector<std::string> positions() {
 TEST(KingSafetyOracle, AttackedWindowsAgreeWithTheSquareBySquareZone) {
     EvalPosition pos;
     for (const std::string& fen : positions()) {
-        pos.set(fen);
-        Evaluator& e = pos.eval;
-        e.evalMaterial(e.material);
-        pos.kingPawns();
+        Evaluator& e = pos.setForTerms(fen);
         e.kingAttack[WHITE] = e.kingAttack[BLACK] = 0;
         e.evalRooks();
         e.evalQueens();

@@ -76,10 +76,7 @@ std::vector<std::string> positions() {
 TEST(PassedPawnsOracle, ExchangesOnlyOnAttackedPassersChangeNothing) {
     EvalPosition pos;
     for (const std::string& fen : positions()) {
-        pos.set(fen);
-        Evaluator& e = pos.eval;
-        e.evalMaterial(e.material);
-        pos.kingPawns();
+        Evaluator& e = pos.setForTerms(fen);
         ASSERT_EQ(e.evalPassedPawns(), slowPassedPawns(e)) << fen;
         for (int s = 0; s < 128; ++s) {
             const int code = pos.board.pieceAt[s];

@@ -77,10 +77,7 @@ std::vector<std::string> positions() {
 TEST(QueenPressureOracle, UnitsAgreeWithTheForwardWalk) {
     EvalPosition pos;
     for (const std::string& fen : positions()) {
-        pos.set(fen);
-        Evaluator& e = pos.eval;
-        e.evalMaterial(e.material);
-        pos.kingPawns();
+        Evaluator& e = pos.setForTerms(fen);
         e.kingAttack[WHITE] = e.kingAttack[BLACK] = 0;
         e.evalQueens();
         ASSERT_EQ(e.kingAttack[WHITE], slowQueenPressure(pos.board, WHITE)) << fen;
