@@ -79,9 +79,7 @@ int Evaluator::sumOfTerms() {
     const int weak = (pawns.weakW | pawns.weakB) ? evalWeakPawns() : 0;
     const int knights = (types[WN] | types[BN]) ? evalKnights() : 0;
     const int bishops = (types[WB] | types[BB]) ? evalBishops() : 0;
-    // Queens add only to the king attack, so their term is always 0.
     const int rooks = (types[WR] | types[BR] | types[WQ] | types[BQ]) ? evalHeavyPieces() : 0;
-    const int queens = 0;
     int king = 0;
     if (phase > KING_SAFETY_PHASE)
         king = 2 * evalKingSafety();
@@ -95,12 +93,12 @@ int Evaluator::sumOfTerms() {
         trace->knights = knights;
         trace->bishops = bishops;
         trace->rooks = rooks;
-        trace->queens = queens;
+        trace->queens = 0;  // queens add only to the king attack
         trace->king = king;
         trace->development = development;
         trace->centre = centre;
     }
-    return passed + weak + knights + bishops + rooks + queens + king + development + centre;
+    return passed + weak + knights + bishops + rooks + king + development + centre;
 }
 
 int16_t Evaluator::evaluate(int, int, int16_t& out) {
