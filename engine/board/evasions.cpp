@@ -54,13 +54,13 @@ struct Evasions {
             for (int i = 0; i < 4; ++i)
                 for (int sq = t + steps[i]; onBoard(sq) && (b.pieceAt[sq] == EMPTY || b.pieceAt[sq] == S::king);
                      sq += steps[i])
-                    if (own[sq] == 0) n += popCount16[enemy[sq] & sliders];
+                    if (own[sq] == 0) n += popCount16(enemy[sq] & sliders);
         };
         countLines(bishopSteps, b.typeMask[S::enemy(BISHOP)] | b.typeMask[S::enemy(QUEEN)]);
         countLines(rookSteps, b.typeMask[S::enemy(ROOK)] | b.typeMask[S::enemy(QUEEN)]);
         if (const unsigned knights = b.typeMask[S::enemy(KNIGHT)])
             for (int j : knightSteps)
-                if (onBoard(t + j)) n += popCount16[enemy[t + j] & knights];
+                if (onBoard(t + j)) n += popCount16(enemy[t + j] & knights);
         return 1 - n % RETREAT_CHANCES_WRAP;
     }
 
@@ -71,7 +71,7 @@ struct Evasions {
         const uint16_t* own = S::ownAttacks(b);
 
         // 1. Double check: only the king can move.
-        if (popCount16[checkers] > 1) {
+        if (popCount16(checkers) > 1) {
             kingEvasions(b);
             return;
         }

@@ -63,7 +63,7 @@ void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) 
         xorKeys(state, z);
     else
         state->hashKey ^= z;
-    int left = popCount16[typeMask[code]];
+    int left = popCount16(typeMask[code]);
     state->materialKey ^= materialKeyChange(code, left + 1, left);
     unlinkPiece(slot, victimColour);
 }
@@ -215,8 +215,8 @@ void CVBoard::makePromotion(Move m, int slot) {
     typeMask[pawn] ^= slotBit(slot);
     typeMask[p] ^= slotBit(slot);
     s->material[mover] = static_cast<uint16_t>(s->material[mover] + pieceValue(p) - pieceValue(PAWN));
-    int pawns = popCount16[typeMask[pawn]];
-    int promoted = popCount16[typeMask[p]];
+    int pawns = popCount16(typeMask[pawn]);
+    int promoted = popCount16(typeMask[p]);
     s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
     togglePieceAttacks(to, (m.flags & CAPTURE) != 0);
 }
@@ -236,7 +236,7 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     s->material[victimColour] = static_cast<uint16_t>(s->material[victimColour] - pieceValue(PAWN));
     s->pieceCount[victimColour] -= 1;
     xorKeys(s, pieceKey(victimCode, victimSquare));
-    int left = popCount16[typeMask[victimCode]];
+    int left = popCount16(typeMask[victimCode]);
     s->materialKey ^= materialKeyChange(victimCode, left + 1, left);
     unlinkPiece(victimSlot, victimColour);
     codeOn(victimSquare) = EMPTY;

@@ -7,7 +7,7 @@ namespace varnek {
 uint64_t zobrist[1024];
 uint8_t lowBit16[65536];
 uint8_t highBit16[65536];
-uint8_t popCount16[65536];
+uint8_t bitCount16[65536];
 uint64_t squareBit[128];
 uint64_t rankBits[8];
 uint64_t fileBits[8];
@@ -55,11 +55,11 @@ void buildKeys() {
 
 void buildBitTables() {
     lowBit16[0] = highBit16[0] = 127;
-    popCount16[0] = 0;
+    bitCount16[0] = 0;
     for (int i = 1; i < 65536; ++i) {
         lowBit16[i] = static_cast<uint8_t>(std::countr_zero(static_cast<unsigned>(i)));
         highBit16[i] = static_cast<uint8_t>(31 - std::countl_zero(static_cast<unsigned>(i)));
-        popCount16[i] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
+        bitCount16[i] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
     }
 }
 

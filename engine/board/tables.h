@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "engine/board/types.h"
@@ -19,11 +20,29 @@ namespace varnek {
 extern uint64_t zobrist[1024];
 extern uint8_t lowBit16[65536];    // index of the lowest set bit, 127 for 0
 extern uint8_t highBit16[65536];   // index of the highest set bit, 127 for 0
-extern uint8_t popCount16[65536];  // number of set bits
+extern uint8_t bitCount16[65536];  // number of set bits (for targets without a bit-count instruction)
 extern uint64_t squareBit[128];    // bit file * 8 + rank for on-board squares, 0 off the board
 extern uint64_t rankBits[8];
 extern uint64_t fileBits[8];
 extern uint8_t castleMask[128];    // rights kept when a move touches the square
+
+// The number of set bits of a 16-bit mask (an attack mask, a set of piece slots) and of a 64-bit
+// word: the processor's instruction where the target has one, the table otherwise.
+inline int popCount16(unsigned mask) {
+#if defined(__POPCNT__)
+    return std::popcount(mask & 0xFFFFu);
+#else
+    return bitCount16[mask & 0xFFFFu];
+#endif
+}
+inline int popCount64(uint64_t word) {
+#if defined(__POPCNT__)
+    return std::popcount(word);
+#else
+    return bitCount16[word & 0xFFFF] + bitCount16[(word >> 16) & 0xFFFF] + bitCount16[(word >> 32) & 0xFFFF] +
+           bitCount16[word >> 48];
+#endif
+}
 
 // Builds every table above once; later calls do nothing. Not thread-safe against a concurrent
 // first call, which the engine never makes (VarnekInit runs once per load).

@@ -24,7 +24,7 @@ struct Position {
     int stm;
 
     Position(const Evaluator& e) : b(*e.board), ev(e), ps(e.board->list->pawnSummary) {
-        for (int code = 0; code < 14; ++code) count[code] = popCount16[b.typeMask[code]];
+        for (int code = 0; code < 14; ++code) count[code] = popCount16(b.typeMask[code]);
         count[WP] = ps.pawnCount[WHITE];
         count[BP] = ps.pawnCount[BLACK];
         wk = b.kingSquare[WHITE];

@@ -76,7 +76,7 @@ int kingFileAttack(const Targets& t, int s, uint16_t fromHere, int direct) {
     const int target = makeSquare(fileOf(s), rankOf(t.enemyKing));
     const uint16_t* own = b.attacksBy(S::colour);
     const uint16_t* enemy = b.attacksBy(S::enemy);
-    if (own[target] & fromHere) return popCount16[own[target]] > popCount16[enemy[target]] ? direct : 0;
+    if (own[target] & fromHere) return popCount16(own[target]) > popCount16(enemy[target]) ? direct : 0;
     int units = 0;
     for (int sq = s + S::forward; onBoard(sq); sq += S::forward) {
         if (sq == target) return units + direct;

@@ -91,8 +91,8 @@ inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* e
         const int lane = std::countr_zero(attacked) >> 4;
         attacked &= ~(0xFFFFull << (16 * lane));
         const int t = start + lane;
-        const int a = popCount16[enemy[t]];
-        const int d = popCount16[own[t]];
+        const int a = popCount16(enemy[t]);
+        const int d = popCount16(own[t]);
         if (d <= a) {
             z.attackers += a;
             z.defenders += d - 1;  // the king itself does not count as a defender

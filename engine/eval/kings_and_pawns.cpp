@@ -158,8 +158,8 @@ int shelterPenalty(const Context& c) {
     const unsigned pawnAhead = beyondRank < 0 || beyondRank > 7 ? empty : empty & filesWithPawnOnRank(own, beyondRank);
     const unsigned open = empty & ~pawnAhead;
     const unsigned withPawns = open & occupiedFiles(own);
-    return SHELTER_EDGE * (3 - popCount16[files]) + SHELTER_PAWN_AHEAD * popCount16[pawnAhead] +
-           SHELTER_OPEN * popCount16[withPawns] + SHELTER_NO_FILE_PAWN * popCount16[open & ~withPawns] + centre;
+    return SHELTER_EDGE * (3 - popCount16(files)) + SHELTER_PAWN_AHEAD * popCount16(pawnAhead) +
+           SHELTER_OPEN * popCount16(withPawns) + SHELTER_NO_FILE_PAWN * popCount16(open & ~withPawns) + centre;
 }
 
 // Steps 5 and 8: pawns missing in front of a castling that is still possible.
@@ -170,8 +170,8 @@ int castlingPawnPenalty(const Context& c, int colour) {
     if (!(rights & (kingside | queenside))) return 0;
     const unsigned missing = ~filesWithPawnOnRank(c.summary.pawnBits[colour], colour == WHITE ? 1 : 6);
     int penalty = 0;
-    if (rights & kingside) penalty += CASTLING_PAWN_MISSING * popCount16[missing & 0xE0];  // f, g and h
-    if (rights & queenside) penalty += CASTLING_PAWN_MISSING * popCount16[missing & 0x03];  // a and b
+    if (rights & kingside) penalty += CASTLING_PAWN_MISSING * popCount16(missing & 0xE0);  // f, g and h
+    if (rights & queenside) penalty += CASTLING_PAWN_MISSING * popCount16(missing & 0x03);  // a and b
     return penalty;
 }
 

@@ -190,8 +190,8 @@ uint8_t endgameTypeOf(const SideMaterial& w, const SideMaterial& b) {
 
 SideMaterial sideMaterial(const CVBoard& board, int colour) {
     const int c = colour == WHITE ? 0 : 8;
-    return {popCount16[board.typeMask[WQ | c]], popCount16[board.typeMask[WR | c]], popCount16[board.typeMask[WB | c]],
-            popCount16[board.typeMask[WN | c]], board.list->pawnSummary.pawnCount[colour]};
+    return {popCount16(board.typeMask[WQ | c]), popCount16(board.typeMask[WR | c]), popCount16(board.typeMask[WB | c]),
+            popCount16(board.typeMask[WN | c]), board.list->pawnSummary.pawnCount[colour]};
 }
 
 int pieceUnits(const SideMaterial& s) {

@@ -15,7 +15,7 @@ constexpr int PASSER_RANK_STEP = 3;
 constexpr int FREE_PATH_STEP = 3;
 constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange value
 
-inline int attackers(const uint16_t* mask, int sq) { return popCount16[mask[sq]]; }
+inline int attackers(const uint16_t* mask, int sq) { return popCount16(mask[sq]); }
 
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `Colour`
 // on s; returned from that colour's view (positive is good for it). Written once per colour, so
@@ -101,7 +101,7 @@ int weakPawnsOf(const CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp)
                                               (onBoard(right) && b.pieceAt[right] == enemyPawn);
             if (enemyPawnGuardsFront) {
                 v -= 7;
-                v -= 2 * popCount16[enemyHeavy];
+                v -= 2 * popCount16(enemyHeavy);
                 if (enemy[s] & enemyHeavy) v -= b.pieceAt[front] == enemyRook ? 15 : 7;
             }
         }

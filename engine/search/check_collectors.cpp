@@ -39,7 +39,7 @@ void MateFinder<Us>::collectKnight(Move m) {
 template <int Us>
 void MateFinder<Us>::collectSlider(Move m, bool diagonal) {
     if (listFull() || (m.flags & CAPTURE)) return;
-    if (enemy[m.to] != 0 && popCount16[own[m.to]] < 2) return;
+    if (enemy[m.to] != 0 && popCount16(own[m.to]) < 2) return;
     const int* steps = diagonal ? bishopSteps : rookSteps;
     const bool fromMinor = m.piece != S::queen;  // a bishop on a diagonal, a rook on a line
     for (int i = 0; i < 4; ++i) {

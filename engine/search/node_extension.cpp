@@ -36,7 +36,7 @@ int gamePhase(const PlyState& st) {
     return 3;
 }
 
-int pawnCount(const CVBoard& b, int colour) { return popCount16[b.typeMask[colour == WHITE ? WP : BP]]; }
+int pawnCount(const CVBoard& b, int colour) { return popCount16(b.typeMask[colour == WHITE ? WP : BP]); }
 
 // A colour's attack mask on sq as it was `back` plies ago (the ply records lie side by side).
 uint16_t earlierAttacks(const CVBoard& b, int colour, int sq, int back) {
@@ -61,7 +61,7 @@ int checkBits(const NodeView& n) {
     if (l.goodEvasions == 0) bits |= 2;
     if (l.neutralEvasions <= 2) bits |= 4;
     if (l.neutralEvasions == 0) bits |= 8;
-    if (popCount16[n.theirs[n.K]] >= 2) bits |= 16;
+    if (popCount16(n.theirs[n.K]) >= 2) bits |= 16;
     if (b.seeOfSquare(n.last.to) == 0) bits |= 32;
     if (l.kingEvasions == 0) bits |= 64;
     return bits;
@@ -79,11 +79,11 @@ int queenNearKing(const NodeView& n) {
         if (!onBoard(sq)) continue;
         // The rarest condition first: the queen among the square's attackers.
         const uint16_t theirs = n.theirs[sq];
-        if (!(theirs & queenMask) || popCount16[theirs] < 2 ||
+        if (!(theirs & queenMask) || popCount16(theirs) < 2 ||
             n.ours[sq] != CVBoard::slotBit(b.slotOf(b.kingEntry[n.side])) ||
             theirs <= earlierAttacks(b, n.mover, sq, 2))
             continue;
-        if (popCount16[theirs] == 2) {
+        if (popCount16(theirs) == 2) {
             for (unsigned bits = theirs; bits; bits &= bits - 1) {
                 const PieceEntry& e = b.pieces[n.mover * 16 + std::countr_zero(bits)];
                 if (b.seeOfSquare(e.square) < 0) return -1;
@@ -144,10 +144,10 @@ int promotionThreat(const NodeView& n) {
         const int t = from + forward;
         const int onT = b.pieceAt[t];
         if (defence[t] == 0 && !(onT != EMPTY && colourOf(onT) == n.side)) return 80;
-        if (popCount16[defence[t]] < popCount16[earlierAttacks(b, n.side, t, 1)] &&
+        if (popCount16(defence[t]) < popCount16(earlierAttacks(b, n.side, t, 1)) &&
             (isCapture(n.last) || b.seeOfSquare(n.last.to) == 0))
             return 96;
-        if (onT == EMPTY && n.ply > 1 && popCount16[attack[t]] > popCount16[earlierAttacks(b, n.mover, t, 2)] &&
+        if (onT == EMPTY && n.ply > 1 && popCount16(attack[t]) > popCount16(earlierAttacks(b, n.mover, t, 2)) &&
             b.see(Move{uint8_t(from), uint8_t(queenCode), uint8_t(t), uint8_t(PROMOTION | EMPTY)}) >= 0 &&
             b.seeOfSquare(n.last.to) == 0)
             return 96;

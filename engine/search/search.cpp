@@ -237,7 +237,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     const int side = b.sideToMove;
     if (allowNull && depth >= 3 * ONE_PLY && !inCheck && beta == alpha + 1 &&
         (depth <= 6 * ONE_PLY ||
-         b.state->pieceCount[side] - popCount16[b.typeMask[side == WHITE ? WP : BP]] > 2)) {
+         b.state->pieceCount[side] - popCount16(b.typeMask[side == WHITE ? WP : BP]) > 2)) {
         const int R = depth >= 832 ? 4 * ONE_PLY : 3 * ONE_PLY;
         PrefetchAfter(NULL_MOVE);
         b.makeMove(NULL_MOVE);

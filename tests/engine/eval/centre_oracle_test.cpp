@@ -18,7 +18,7 @@ int slowCentre(const CVBoard& b, int phase) {
         for (int rank = 2; rank <= 5; ++rank) {
             const int s = makeSquare(file, rank);
             const uint16_t w = b.whiteAttacks[s], k = b.blackAttacks[s];
-            const int v = popCount16[w] + ((w & b.typeMask[WP]) != 0) - popCount16[k] - ((k & b.typeMask[BP]) != 0);
+            const int v = popCount16(w) + ((w & b.typeMask[WP]) != 0) - popCount16(k) - ((k & b.typeMask[BP]) != 0);
             const bool inner = (file == 3 || file == 4) && (rank == 3 || rank == 4);
             sum += (inner ? 8 : 4) * v;
         }
