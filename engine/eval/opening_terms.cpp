@@ -1,4 +1,6 @@
 // Development of the pieces in the opening and control of the centre.
+#include <cstring>
+
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -29,7 +31,7 @@ constexpr uint64_t blackPawnAttacks(uint64_t pawns) { return (pawns << 7) | (paw
 int centrePawnControl(uint64_t attacks) {
     const uint64_t centre = (attacks & CENTRE_BITS) >> 18;
     const uint64_t inner = (attacks & INNER_CENTRE_BITS) >> 27;
-    return popCount16[static_cast<uint16_t>(centre | (centre >> 12))] + popCount16[static_cast<uint16_t>(inner)];
+    return popCount16(static_cast<uint16_t>(centre | (centre >> 12))) + popCount16(static_cast<uint16_t>(inner));
 }
 
 // One colour's development from its own view; Black's home squares are White's mirrored.
@@ -73,6 +75,17 @@ int developmentOf(const CVBoard& b, int colour, int phase) {
     return w;
 }
 
+// The masks of four squares of a file, from sq up, as one word (the squares of a file are
+// consecutive in the 0x88 layout).
+uint64_t fourMasks(const uint16_t* masks, int sq) {
+    uint64_t word;
+    std::memcpy(&word, masks + sq, sizeof word);
+    return word;
+}
+
+// Ranks 4 and 5 (the inner squares) of the word of ranks 3 to 6.
+constexpr uint64_t INNER_RANKS = 0x0000FFFFFFFF0000ull;
+
 }  // namespace
 
 int16_t Evaluator::evalDevelopment() {
@@ -81,18 +94,16 @@ int16_t Evaluator::evalDevelopment() {
 }
 
 // Control of c3..f6, the inner four counting double; a pawn's control counts once more.
+// Each file of the centre is one word of four masks, its attackers counted at once.
 int16_t Evaluator::evalCentre() {
     const CVBoard& b = *board;
-    const uint16_t* white = b.whiteAttacks;
-    const uint16_t* black = b.blackAttacks;
     int control = 0;  // in units of an outer square
-    for (int file = 2; file <= 5; ++file)
-        for (int rank = 2; rank <= 5; ++rank) {
-            const int s = sq(file, rank);
-            const int v = popCount16[white[s]] - popCount16[black[s]];
-            const bool inner = (file == 3 || file == 4) && (rank == 3 || rank == 4);
-            control += inner ? 2 * v : v;
-        }
+    for (int file = 2; file <= 5; ++file) {
+        const uint64_t white = fourMasks(b.whiteAttacks, sq(file, 2));
+        const uint64_t black = fourMasks(b.blackAttacks, sq(file, 2));
+        control += popCount64(white) - popCount64(black);
+        if (file == 3 || file == 4) control += popCount64(white & INNER_RANKS) - popCount64(black & INNER_RANKS);
+    }
     const uint64_t* pawns = b.list->pawnSummary.pawnBits;
     control += centrePawnControl(whitePawnAttacks(pawns[WHITE])) - centrePawnControl(blackPawnAttacks(pawns[BLACK]));
     int sum = CENTRE_SQUARE_WEIGHT * control;
