@@ -1,6 +1,8 @@
 // How much deeper a node is searched, judged from the move that led to it: a new pawn ending,
 // checks, a queen closing in on the king, pins, pawn pushes and promotion threats, exchanges,
 // and a piece fleeing an attack. The first rule that applies decides; depths in 1/128 ply.
+#include "engine/search/node_extension.h"
+
 #include <bit>
 
 #include "engine/search/searcher.h"
@@ -45,6 +47,9 @@ uint16_t earlierAttacks(const CVBoard& b, int colour, int sq, int back) {
 
 bool isCapture(Move m) { return (m.flags & CAPTURE) != 0; }
 
+// A colour's attack masks in the ply record (White's at sq, Black's at sq + 8).
+const uint16_t* attacksIn(const PlyState& st, int colour) { return st.attacks + 8 * colour; }
+
 struct NodeView {
     const CVBoard& b;
     int ply, side, mover, K;
@@ -52,6 +57,19 @@ struct NodeView {
     const uint16_t* ours;    // the side to move's attack masks
     const uint16_t* theirs;  // the mover's
 };
+
+NodeView viewOf(const CVBoard& b) {
+    // The board's list and state point at this ply's records; the moves that led here lie below.
+    return NodeView{b,
+                    b.ply,
+                    b.sideToMove,
+                    b.opponent,
+                    b.kingSquare[b.sideToMove],
+                    b.list[-1].movePlayed,
+                    b.ply > 1 ? b.list[-2].movePlayed : EMPTY_MOVE,
+                    attacksIn(*b.state, b.sideToMove),
+                    attacksIn(*b.state, b.opponent)};
+}
 
 int checkBits(const NodeView& n) {
     const CVBoard& b = n.b;
@@ -100,11 +118,13 @@ int sliderPin(const NodeView& n) {
     const Move last = n.last;
     if (!isSlider(last.piece)) return -1;
     const int s = attackStep(last.piece, last.to - n.K);
-    if (s == 0 || b.seeOfSquare(last.to) != 0) return -1;
+    if (s == 0) return -1;
+    // The line to the king first, the exchanges after it.
     const int pinned = b.walkEnd(last.to, s);
     if (!onBoard(pinned) || pinned == n.K) return -1;
     const int code = b.pieceAt[pinned];
-    if (colourOf(code) != n.side || b.walkEnd(pinned, s) != n.K || b.seeOfSquare(pinned) >= 0) return -1;
+    if (colourOf(code) != n.side || b.walkEnd(pinned, s) != n.K) return -1;
+    if (b.seeOfSquare(last.to) != 0 || b.seeOfSquare(pinned) >= 0) return -1;
     return pieceValue(code) > pieceValue(last.piece) ? 128 : 80;
 }
 
@@ -190,43 +210,101 @@ int flight(const NodeView& n) {
     return FLEE_EXTENSION[typeOf(last.piece)];
 }
 
-}  // namespace
-
-int Searcher::NodeExtension() const {
-    const CVBoard& b = *board;
-    const int ply = b.ply;
-    if (ply < 1) return 0;
-    // The board's list and state point at this ply's records; the moves that led here lie below.
-    const NodeView n{b,
-                     ply,
-                     b.sideToMove,
-                     b.opponent,
-                     b.kingSquare[b.sideToMove],
-                     b.list[-1].movePlayed,
-                     ply > 1 ? b.list[-2].movePlayed : EMPTY_MOVE,
-                     b.attacksBy(b.sideToMove),
-                     b.attacksBy(b.opponent)};
+// 1. A capture of the last piece leaves a pawn ending with pawns close to even.
+bool leavesPawnEnding(const CVBoard& b, Move last) {
+    if (!isCapture(last) || typeOf(last.captured()) == PAWN) return false;
     const PlyState& st = *b.state;
+    const int whitePawns = pawnCount(b, WHITE), blackPawns = pawnCount(b, BLACK);
+    const int diff = whitePawns > blackPawns ? whitePawns - blackPawns : blackPawns - whitePawns;
+    return st.pieceCount[WHITE] + st.pieceCount[BLACK] - 2 == whitePawns + blackPawns && diff < 3;
+}
 
-    // 1. A capture of the last piece leaves a pawn ending with pawns close to even.
-    if (isCapture(n.last) && typeOf(n.last.captured()) != PAWN) {
-        const int whitePawns = pawnCount(b, WHITE), blackPawns = pawnCount(b, BLACK);
-        const int diff = whitePawns > blackPawns ? whitePawns - blackPawns : blackPawns - whitePawns;
-        if (st.pieceCount[WHITE] + st.pieceCount[BLACK] - 2 == whitePawns + blackPawns && diff < 3)
-            return PAWN_ENDING_EXTENSION;
-    }
-    // 2. Check, by how hard it is to meet.
-    if (b.list->inCheck) return CHECK_EXTENSION[checkBits(n)];
-    // 3. to 8. The quieter threats, the first that applies.
+// 2. Check, by how hard it is to meet.
+[[gnu::noinline]] int checkExtension(const CVBoard& b) { return CHECK_EXTENSION[checkBits(viewOf(b))]; }
+
+// 3. to 8. The quieter threats, the first that applies.
+[[gnu::noinline]] int quietThreatExtension(const CVBoard& b) {
+    const NodeView n = viewOf(b);
     if (int e = queenNearKing(n); e >= 0) return e;
     if (int e = sliderPin(n); e >= 0) return e;
     if (int e = pawnPush(n); e >= 0) return e;
     if (int e = promotionThreat(n); e >= 0) return e;
-    if (ply > 1) {
+    if (n.ply > 1) {
         if (int e = exchanges(n); e >= 0) return e;
         if (int e = flight(n); e >= 0) return e;
     }
     return 0;
 }
+
+// False only when none of rules 3 to 8 can apply: each term below is the first test of its rule
+// (most nodes fail them all, and are answered without calls and without the rules' view).
+bool quietThreatPossible(const CVBoard& b) {
+    const PlyState& st = *b.state;
+    const int side = b.sideToMove, mover = b.opponent, K = b.kingSquare[side];
+    const Move last = b.list[-1].movePlayed;
+    const uint16_t* ours = attacksIn(st, side);
+    const uint16_t* theirs = attacksIn(st, mover);
+    // 3. The enemy queen attacks a square in front of the king. A front square off the board
+    //    reads the king's own square instead, which no enemy attacks when the king is not in check.
+    const int queenMask = b.typeMask[mover == WHITE ? WQ : BQ];
+    if (b.ply > 2 && queenMask != 0) {
+        const int up = side == WHITE ? 1 : -1;
+        const int a = K + up, c = K + up - 16, d = K + up + 16;
+        const int sa = onBoard(a) ? a : K, sc = onBoard(c) ? c : K, sd = onBoard(d) ? d : K;
+        if ((theirs[sa] | theirs[sc] | theirs[sd]) & queenMask) {
+            // The queen and another piece against a square that only the king guards.
+            const unsigned kingBit = CVBoard::slotBit(b.slotOf(b.kingEntry[side]));
+            auto joined = [&](int sq) {
+                const unsigned t = theirs[sq];
+                return (t & queenMask) != 0 && (t & (t - 1)) != 0 && ours[sq] == kingBit;
+            };
+            if (joined(sa) || joined(sc) || joined(sd)) return true;
+        }
+    }
+    // 4. The slider that moved lines up with the king.
+    if (isSlider(last.piece) && attackStep(last.piece, last.to - K) != 0) return true;
+    // 5. A pawn move to the seventh rank, or on a passed file.
+    if (typeOf(last.piece) == PAWN) {
+        const int rank = rankOf(last.to);
+        if (rank == 1 || rank == 6 || (b.list->pawnSummary.passedFiles[mover] >> fileOf(last.to) & 1)) return true;
+    }
+    // 6. A pawn of the mover on its seventh rank.
+    if (b.list->pawnSummary.seventhRankFiles[mover] != 0) return true;
+    if (b.ply > 1) {
+        const Move prev = b.list[-2].movePlayed;
+        // 7. A capture answered by the recapture of a piece of the same value, by the capture of
+        //    such a piece elsewhere, or by another capture that keeps the balance of four plies ago.
+        if (isCapture(prev)) {
+            const bool sameValue = pieceValue(last.captured()) == pieceValue(prev.captured());
+            if (sameValue ? last.to == prev.to || isCapture(last)
+                          : isCapture(last) && b.ply > 3 && last.to != prev.to &&
+                                st.materialBalance == b.state[-4].materialBalance)
+                return true;
+        }
+        // 8. A piece stepped out of an attack that grew.
+        if (!(last.flags & (CAPTURE | EN_PASSANT | CASTLE)) && typeOf(last.piece) != PAWN && ours[last.to] == 0 &&
+            ours[last.from] > attacksIn(b.state[-2], side)[last.from])
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int nodeExtension(const CVBoard& b) {
+    if (b.ply < 1) return 0;
+    if (leavesPawnEnding(b, b.list[-1].movePlayed)) return PAWN_ENDING_EXTENSION;
+    if (b.list->inCheck) return checkExtension(b);
+    return quietThreatPossible(b) ? quietThreatExtension(b) : 0;
+}
+
+int nodeExtensionByEveryRule(const CVBoard& b) {
+    if (b.ply < 1) return 0;
+    if (leavesPawnEnding(b, b.list[-1].movePlayed)) return PAWN_ENDING_EXTENSION;
+    if (b.list->inCheck) return checkExtension(b);
+    return quietThreatExtension(b);
+}
+
+int Searcher::NodeExtension() const { return nodeExtension(*board); }
 
 }  // namespace varnek
