@@ -47,6 +47,24 @@ struct ArrayAttacks {
         return d != 0 && sliderAlong(a, sq, d);
     }
 
+    // The piece on `from` attacks sq over empty squares (any colour's piece, by its own code).
+    static bool pieceOnAttacks(const uint8_t* a, int from, int sq) {
+        const int code = a[from];
+        const int s = attackStep(code, from - sq);  // from `from` towards sq
+        if (s == 0 || !isSlider(code)) return s != 0;
+        int t = from + s;
+        while (t != sq && a[t] == EMPTY) t += s;
+        return t == sq;
+    }
+
+    // any(a, sq) for a square this colour did not attack before one of its pieces went from
+    // `origin` to `to`: the piece on `to` may attack it now, and a slider along the line through
+    // the vacated origin; nothing else changed (a line through `to` is only blocked by the
+    // arrival).
+    static bool anyAfterMoving(const uint8_t* a, int sq, int origin, int to) {
+        return pieceOnAttacks(a, to, sq) || anyAfterVacating(a, sq, origin);
+    }
+
     static bool byKnight(const uint8_t* a, int sq) {
         for (int j : knightSteps)
             if (onBoard(sq + j) && a[sq + j] == S::knight) return true;

@@ -54,7 +54,7 @@ private:
     };
 
     // ---- Tests on the array (mate_in_one.cpp) ----
-    bool noFlight(bool liftKing);
+    bool noFlight(int origin, int to, bool liftKing);
     bool revealedBlock(int origin, int checkerSquare) const;
     bool between(int sq, int checkerSquare) const;
     bool sliderChecks(bool diagonal);

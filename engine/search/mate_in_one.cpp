@@ -9,18 +9,24 @@
 namespace varnek {
 
 // The enemy king cannot step anywhere: every square around it that does not hold one of its
-// own pieces is attacked. Every caller has a candidate on the array that checks the king (a
-// piece that attacks it from its target, or a slider uncovered on a line cleared up to the
-// king), so the check itself needs no test. For slider checks the king is lifted, so that the
-// checking line goes on through its square.
+// own pieces is attacked. Every caller has a candidate on the array (from origin to `to`) that
+// checks the king (a piece that attacks it from its target, or a slider uncovered on a line
+// cleared up to the king), so the check itself needs no test. For slider checks the king is
+// lifted, so that the checking line goes on through its square.
+// A square we did not attack before the candidate can only be reached now by the piece on `to`
+// or along a line through a square that was emptied: the origin, and the lifted king's.
 template <int Us>
-bool MateFinder<Us>::noFlight(bool liftKing) {
+bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
     if (liftKing) a[k] = EMPTY;
     assert(Mine::any(a, k));
     bool mate = true;
     for (int i = 0; mate && i < 8; ++i) {
         const int t = k + kingSteps[i];
-        if (onBoard(t) && !S::isEnemy(a[t]) && !Mine::any(a, t)) mate = false;
+        if (!onBoard(t) || S::isEnemy(a[t])) continue;
+        const bool attacked = own[t] != 0 ? Mine::any(a, t)
+                                          : Mine::anyAfterMoving(a, t, origin, to) ||
+                                                (liftKing && Mine::anyAfterVacating(a, t, k));
+        if (!attacked) mate = false;
     }
     if (liftKing) a[k] = S::enemy(KING);
     return mate;
@@ -94,7 +100,7 @@ bool MateFinder<Us>::directSliderCheck(int origin, int t, bool diagonal) {
     const Move m = moveOf(origin, code, t, a[t]);
     Trial trial(a, origin, t, code);
     if (exposesOwnKing(origin)) return false;
-    if (noFlight(true) && !revealedBlock(origin, t)) return true;
+    if (noFlight(origin, t, true) && !revealedBlock(origin, t)) return true;
     collectSlider(m, diagonal);
     return false;
 }
@@ -160,7 +166,7 @@ bool MateFinder<Us>::tryDiscovered(int origin, int to, uint8_t code, int slider,
     if ((enemy[slider] & ~enemyKingBit) == 0 && !Theirs::canReach(a, origin)) {
         bool blockable = false;
         for (int t = origin + d; t != slider && !blockable; t += d) blockable = Theirs::canReach(a, t);
-        if (!blockable && noFlight(true)) return true;
+        if (!blockable && noFlight(origin, to, true)) return true;
     }
     collectDiscovered(m);
     return false;
@@ -178,7 +184,7 @@ bool MateFinder<Us>::knightChecks() {
             const Move m = moveOf(origin, S::knight, t, a[t]);
             Trial trial(a, origin, t, S::knight);
             if (exposesOwnKing(origin)) continue;
-            if (noFlight(false)) return true;
+            if (noFlight(origin, t, false)) return true;
             collectKnight(m);
         }
     }
@@ -221,7 +227,7 @@ bool MateFinder<Us>::tryPawnPush(int from, int t) {
     const Move m = moveOf(from, S::pawn, t, EMPTY);
     Trial trial(a, from, t, S::pawn);
     if (exposesOwnKing(from)) return false;
-    if (!Theirs::withoutKing(a, t) && noFlight(false)) return true;
+    if (!Theirs::withoutKing(a, t) && noFlight(from, t, false)) return true;
     collectPawnPush(m);
     return false;
 }
@@ -229,7 +235,7 @@ bool MateFinder<Us>::tryPawnPush(int from, int t) {
 template <int Us>
 bool MateFinder<Us>::tryPawnCapture(int from, int t) {
     Trial trial(a, from, t, S::pawn);
-    return !exposesOwnKing(from) && !Theirs::withoutKing(a, t) && noFlight(false);
+    return !exposesOwnKing(from) && !Theirs::withoutKing(a, t) && noFlight(from, t, false);
 }
 
 // Step 6: a pawn on the seventh rank promotes to a queen that checks along a line nothing can
@@ -261,13 +267,13 @@ bool MateFinder<Us>::tryPromotion(int from, int to) {
     if (Theirs::withoutKing(a, to)) return false;
     Trial trial(a, from, to, S::queen);
     const int u = lineStep(to - k);  // from the queen towards the king
-    if (u != 0 && b.walkEnd(to, u) == k && noFlight(true)) {
+    if (u != 0 && b.walkEnd(to, u) == k && noFlight(from, to, true)) {
         bool reachable = false;
         for (int t = to + u; t != k && !reachable; t += u) reachable = Theirs::canReach(a, t);
         if (!reachable) return true;
     }
     a[to] = S::knight;
-    return attackStep(S::knight, to - k) != 0 && noFlight(false);
+    return attackStep(S::knight, to - k) != 0 && noFlight(from, to, false);
 }
 
 template <int Us>

@@ -2,7 +2,9 @@
 // the other colour did not attack before can only come under attack along the line through the
 // vacated square: anyAfterVacating must then agree with the full test on every square and ray.
 // Checked for every relocation of every piece (not only legal moves) onto a square it could
-// stand on, with the king and random squares as the targets.
+// stand on, with the king and random squares as the targets. Likewise anyAfterMoving, when the
+// piece that moves belongs to the attacker, for the squares around the enemy king, with and
+// without that king lifted off the array.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -76,6 +78,63 @@ TEST(ArrayAttacks, AttackAfterVacatingMatchesTheFullTest) {
             for (int target : targets)
                 compared += colour == WHITE ? compareAround<BLACK>(b, target, fen) : compareAround<WHITE>(b, target, fen);
         }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(compared, 1000000);
+}
+
+// Relocates each piece of Attacker to every square it could stand on and compares the two tests
+// on the squares around the enemy king that the attacker did not reach before, with the king on
+// the array and lifted. Answers the number of comparisons.
+template <int Attacker>
+int compareAroundKing(CVBoard& b, const std::string& fen) {
+    using Attacks = ArrayAttacks<Attacker>;
+    uint8_t* a = b.pieceAt;
+    const int k = b.kingSquare[Attacker ^ 1];
+    int compared = 0;
+    for (bool lift : {false, true}) {
+        const uint8_t kingCode = a[k];
+        if (lift) a[k] = EMPTY;
+        std::vector<int> targets;  // not attacked before
+        for (int d : kingSteps)
+            if (onBoard(k + d) && !Attacks::any(a, k + d)) targets.push_back(k + d);
+        for (int from : allSquares()) {
+            const uint8_t code = a[from];
+            if (code == EMPTY || colourOf(code) != Attacker) continue;
+            for (int to : allSquares()) {
+                const uint8_t there = a[to];
+                if (to == from || to == k || (there != EMPTY && (colourOf(there) == Attacker || typeOf(there) == KING)))
+                    continue;
+                a[to] = code;
+                a[from] = EMPTY;
+                for (int target : targets) {
+                    const bool full = Attacks::any(a, target);
+                    const bool fast = Attacks::anyAfterMoving(a, target, from, to) || (lift && Attacks::anyAfterVacating(a, target, k));
+                    ++compared;
+                    if (full != fast) {
+                        ADD_FAILURE() << fen << ": piece " << int(code) << " from " << from << " to " << to << ", target "
+                                      << target << (lift ? " (king lifted)" : "") << ": full " << full << ", after moving " << fast;
+                        a[from] = code;
+                        a[to] = there;
+                        a[k] = kingCode;
+                        return compared;
+                    }
+                }
+                a[from] = code;
+                a[to] = there;
+            }
+        }
+        a[k] = kingCode;
+    }
+    return compared;
+}
+
+TEST(ArrayAttacks, AttackAfterMovingMatchesTheFullTest) {
+    CVBoard b;
+    long compared = 0;
+    for (const std::string& fen : samplePositions()) {
+        b.setFen(fen.c_str());
+        compared += compareAroundKing<WHITE>(b, fen) + compareAroundKing<BLACK>(b, fen);
         if (HasFailure()) return;
     }
     EXPECT_GT(compared, 1000000);
