@@ -65,6 +65,28 @@ struct ArrayAttacks {
         return pieceOnAttacks(a, to, sq) || anyAfterVacating(a, sq, origin);
     }
 
+    // For a square this colour attacked before one of its pieces went from `origin` to `to`
+    // (`attackers`, its slot bits in the board's masks): some other attacker still reaches it,
+    // a pawn, knight or king in any case, a slider unless the arrival stands on its line in
+    // between.
+    static bool keptAttack(const CVBoard& b, unsigned attackers, int origin, int to, int sq) {
+        attackers &= ~unsigned{CVBoard::slotBit(b.slotAt[origin])};
+        for (; attackers; attackers &= attackers - 1) {
+            const PieceEntry& e = b.pieces[lowBit16[attackers] + S::ownSlots];
+            if (!isSlider(e.code)) return true;
+            const int u = lineStep(e.square - sq);  // from the attacker towards sq
+            if (lineStep(e.square - to) != u || lineStep(to - sq) != u) return true;
+        }
+        return false;
+    }
+
+    // any(a, sq) once one of this colour's pieces has gone from `origin` to `to` on the array,
+    // `before` being the colour's mask of sq on the board before the move: an attacker that
+    // stays, the piece on `to`, or a slider along the line through the vacated origin.
+    static bool anyAfterMove(const CVBoard& b, const uint8_t* a, unsigned before, int sq, int origin, int to) {
+        return keptAttack(b, before, origin, to, sq) || anyAfterMoving(a, sq, origin, to);
+    }
+
     static bool byKnight(const uint8_t* a, int sq) {
         for (int j : knightSteps)
             if (onBoard(sq + j) && a[sq + j] == S::knight) return true;

@@ -13,8 +13,9 @@ namespace varnek {
 // checks the king (a piece that attacks it from its target, or a slider uncovered on a line
 // cleared up to the king), so the check itself needs no test. For slider checks the king is
 // lifted, so that the checking line goes on through its square.
-// A square we did not attack before the candidate can only be reached now by the piece on `to`
-// or along a line through a square that was emptied: the origin, and the lifted king's.
+// The attack masks (the position before the candidate) tell which attackers of a square stay;
+// a new attack can only come from the piece on `to` or along a line through a square that was
+// emptied: the origin, and the lifted king's.
 template <int Us>
 bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
     if (liftKing) a[k] = EMPTY;
@@ -23,9 +24,8 @@ bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
     for (int i = 0; mate && i < 8; ++i) {
         const int t = k + kingSteps[i];
         if (!onBoard(t) || S::isEnemy(a[t])) continue;
-        const bool attacked = own[t] != 0 ? Mine::any(a, t)
-                                          : Mine::anyAfterMoving(a, t, origin, to) ||
-                                                (liftKing && Mine::anyAfterVacating(a, t, k));
+        const bool attacked =
+            Mine::anyAfterMove(b, a, own[t], t, origin, to) || (liftKing && Mine::anyAfterVacating(a, t, k));
         if (!attacked) mate = false;
     }
     if (liftKing) a[k] = S::enemy(KING);

@@ -83,9 +83,11 @@ TEST(ArrayAttacks, AttackAfterVacatingMatchesTheFullTest) {
     EXPECT_GT(compared, 1000000);
 }
 
-// Relocates each piece of Attacker to every square it could stand on and compares the two tests
-// on the squares around the enemy king that the attacker did not reach before, with the king on
-// the array and lifted. Answers the number of comparisons.
+// Relocates each piece of Attacker to every square it could stand on and compares the tests on
+// the squares around the enemy king, with the king on the array and lifted: anyAfterMoving on
+// the squares the attacker did not reach before, anyAfterMove (which reads the board's attack
+// masks of the position before the relocation) on all of them. Answers the number of
+// comparisons.
 template <int Attacker>
 int compareAroundKing(CVBoard& b, const std::string& fen) {
     using Attacks = ArrayAttacks<Attacker>;
@@ -95,9 +97,13 @@ int compareAroundKing(CVBoard& b, const std::string& fen) {
     for (bool lift : {false, true}) {
         const uint8_t kingCode = a[k];
         if (lift) a[k] = EMPTY;
-        std::vector<int> targets;  // not attacked before
+        std::vector<int> around, targets;  // targets: not attacked before
         for (int d : kingSteps)
-            if (onBoard(k + d) && !Attacks::any(a, k + d)) targets.push_back(k + d);
+            if (onBoard(k + d)) {
+                around.push_back(k + d);
+                if (!Attacks::any(a, k + d)) targets.push_back(k + d);
+            }
+        const uint16_t* masks = b.attacksBy(Attacker);
         for (int from : allSquares()) {
             const uint8_t code = a[from];
             if (code == EMPTY || colourOf(code) != Attacker) continue;
@@ -114,6 +120,21 @@ int compareAroundKing(CVBoard& b, const std::string& fen) {
                     if (full != fast) {
                         ADD_FAILURE() << fen << ": piece " << int(code) << " from " << from << " to " << to << ", target "
                                       << target << (lift ? " (king lifted)" : "") << ": full " << full << ", after moving " << fast;
+                        a[from] = code;
+                        a[to] = there;
+                        a[k] = kingCode;
+                        return compared;
+                    }
+                }
+                for (int target : around) {
+                    const bool full = Attacks::any(a, target);
+                    const bool fromMasks = Attacks::anyAfterMove(b, a, masks[target], target, from, to) ||
+                                           (lift && Attacks::anyAfterVacating(a, target, k));
+                    ++compared;
+                    if (full != fromMasks) {
+                        ADD_FAILURE() << fen << ": piece " << int(code) << " from " << from << " to " << to << ", target "
+                                      << target << (lift ? " (king lifted)" : "") << ": full " << full
+                                      << ", from the masks " << fromMasks;
                         a[from] = code;
                         a[to] = there;
                         a[k] = kingCode;
