@@ -168,11 +168,13 @@ inline void TranspositionTable::save(Slot& slot, const Slot& s) {
 inline bool TranspositionTable::probe(uint64_t key, Entry& out) const {
     if (!slots) return false;
     const auto high = static_cast<uint32_t>(key >> 32);
-    const Entry slot = unpack(load(slots[high & mask]));
-    if (slot.keyLow != static_cast<uint32_t>(key) || slot.keyHigh != high ||
-        (slot.flags & BOUND_BITS) == EMPTY_SLOT_BOUND)
+    // The key and the bound are read off the packed words; most probes miss, and only a hit
+    // is unpacked.
+    const Slot s = load(slots[high & mask]);
+    if (s.keyHigh != high || (s.check ^ s.move ^ s.scoreDepth ^ s.flagsAge) != static_cast<uint32_t>(key) ||
+        (s.flagsAge & BOUND_BITS) == EMPTY_SLOT_BOUND)
         return false;
-    out = slot;
+    out = unpack(s);
     return true;
 }
 
