@@ -116,6 +116,7 @@ template <class S>
     const int scale = materialScale[ev.material.pieceUnits[S::colour]];
     const int seventhRank = S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
     const bool endgame = ev.material.materialPhase < ENDGAME_PHASE;
+    const uint64_t passedOnFiles = ev.pawns.passedW | ev.pawns.passedB;
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
@@ -148,8 +149,8 @@ template <class S>
         // 5. The seventh rank.
         if (r == 6) sum += seventhRank;
 
-        // 6. Behind passed pawns in the endgame.
-        if (endgame) sum += behindPassedPawns<S>(ev, s, fromHere, scale);
+        // 6. Behind passed pawns in the endgame: only on a file where a passed pawn stands.
+        if (endgame && (passedOnFiles & fileBits[f])) sum += behindPassedPawns<S>(ev, s, fromHere, scale);
     }
     return sum;
 }
