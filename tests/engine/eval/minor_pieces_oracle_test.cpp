@@ -64,14 +64,14 @@ SlowBishops slowBishops(const Evaluator& e) {
         int v = squareValue(bishopSquareValue, sq);
         if (hole(e.pawns, colour ^ 1, sq)) v += phase / 2;
         // On a7/h7 (a2/h2) behind an enemy pawn on b6/g6 (b3/g3) that cannot be won.
-        for (const auto [file, pawnFile] : {std::pair{0, 1}, std::pair{7, 6}}) {
+        for (const auto& [file, pawnFile] : {std::pair{0, 1}, std::pair{7, 6}}) {
             const int pawn = makeSquare(pawnFile, rank(5));
             if (sq == makeSquare(file, rank(6)) && pawnAt(b, pawnFile, rank(5), colour ^ 1) &&
                 const_cast<CVBoard&>(b).seeOfSquare(pawn) == 0)
                 v -= 130;
         }
         // In the own corner a1/h1 (a8/h8) behind an enemy pawn on c3/f3 (c6/f6).
-        for (const auto [file, pawnFile] : {std::pair{0, 2}, std::pair{7, 5}})
+        for (const auto& [file, pawnFile] : {std::pair{0, 2}, std::pair{7, 5}})
             if (sq == makeSquare(file, rank(0)) && pawnAt(b, pawnFile, rank(2), colour ^ 1)) v -= 50;
         out.sum += sign * v;
     }
