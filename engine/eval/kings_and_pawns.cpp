@@ -126,7 +126,8 @@ int raceLoss(const Context& c, int colour, int s, Wings own) {
 // Steps 3 and 7: the passed pawns of the colour (at most one per file, so the outermost ones
 // are the lowest and highest bits), then the race losses of all its pawns when they stand on one
 // wing only. A passed pawn an own pawn guards from behind counts once more in the pawn ending.
-SidePawns evalSidePawns(const Context& c, int colour) {
+// The pawn-ending parts only `withPawnEnding`.
+SidePawns evalSidePawns(const Context& c, int colour, bool withPawnEnding) {
     SidePawns out;
     out.leftmost = colour == WHITE ? makeSquare(7, 0) : makeSquare(7, 7);
     out.rightmost = colour == WHITE ? makeSquare(0, 0) : makeSquare(0, 7);
@@ -138,10 +139,12 @@ SidePawns evalSidePawns(const Context& c, int colour) {
     }
     for (uint64_t bits = passed; bits; bits &= bits - 1) {
         const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, colour);
+        out.passedValue += passedPawnValue(c, colour, s, rank);
+        if (!withPawnEnding) continue;
         out.pawnEnding += passedPawnEnding(c, colour, s, rank);
         if (pawns & besideFiles(bitBehind(bits & -bits, colour))) out.pawnEnding += passedBase[rank];
-        out.passedValue += passedPawnValue(c, colour, s, rank);
     }
+    if (!withPawnEnding) return out;
     const Wings own = wingsOf(pawns);
     if (own.queenside != own.kingside)
         for (uint64_t bits = pawns; bits; bits &= bits - 1)
@@ -225,7 +228,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 
 }  // namespace
 
-void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
+void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const {
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
@@ -243,8 +246,8 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     const int eg = squareValue(endgameTableFacing(blackWings), wk) - squareValue(endgameTableFacing(whiteWings), bk);
 
     // 3, 7. Passed pawns and races.
-    SidePawns white = evalSidePawns(c, WHITE);
-    SidePawns black = evalSidePawns(c, BLACK);
+    SidePawns white = evalSidePawns(c, WHITE, withPawnEnding);
+    SidePawns black = evalSidePawns(c, BLACK, withPawnEnding);
 
     // 4, 5, 8. Shelters and castling pawns.
     out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
@@ -264,6 +267,7 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     int pawnEnding = white.pawnEnding - black.pawnEnding;
     if ((pawnEnding > 0 && rookPawnsHeld(c, WHITE)) || (pawnEnding < 0 && rookPawnsHeld(c, BLACK)))
         pawnEnding = PAWN_ENDING_DRAW;
+    if (!withPawnEnding) pawnEnding = PAWN_ENDING_NOT_COMPUTED;
 
     // 12. The record.
     out.kingMiddlegame = static_cast<int16_t>(mg);
