@@ -24,12 +24,19 @@ inline constexpr std::array<uint8_t, 128> squareColour = [] {
 }();
 inline constexpr uint8_t LIGHT = 0, DARK = 1;
 
+// King distance by the difference of two on-board squares, s - t + 119: in the 0x88 layout every
+// pair of file and rank steps has a difference of its own.
+inline constexpr std::array<uint8_t, 239> distanceByDifference = [] {
+    const auto size = [](int steps) { return steps < 0 ? -steps : steps; };
+    std::array<uint8_t, 239> table{};
+    for (int files = -7; files <= 7; ++files)
+        for (int ranks = -7; ranks <= 7; ++ranks)
+            table[makeSquare(files, ranks) + 119] = static_cast<uint8_t>(std::max(size(files), size(ranks)));
+    return table;
+}();
+
 // King distance between two on-board squares.
-inline constexpr int dist(int s, int t) {
-    const int files = fileOf(s) > fileOf(t) ? fileOf(s) - fileOf(t) : fileOf(t) - fileOf(s);
-    const int ranks = rankOf(s) > rankOf(t) ? rankOf(s) - rankOf(t) : rankOf(t) - rankOf(s);
-    return files > ranks ? files : ranks;
-}
+inline constexpr int dist(int s, int t) { return distanceByDifference[s - t + 119]; }
 
 // The same square seen from the other side of the board (rank r becomes rank 7 - r).
 inline constexpr int mirrorRank(int sq) { return sq ^ 7; }

@@ -62,8 +62,12 @@ void Evaluator::loadRecords() {
         evalPawnStructure(pawns);
         if (pawnCache) pawnCache->store(s->pawnKey, pawns);
     }
-    if (!kingPawnCache || !kingPawnCache->probe(s->pawnKingKey, kingPawns)) {
-        evalKingsAndPawns(kingPawns);
+    // The pawn-ending score only for the pure pawn endings that use it (and the eval command's
+    // trace); a record stored without it is made again when one of them finds it.
+    const bool withPawnEnding = isPawnEnding(material.endgameType) || trace;
+    if (!kingPawnCache || !kingPawnCache->probe(s->pawnKingKey, kingPawns) ||
+        (withPawnEnding && kingPawns.pawnEnding == PAWN_ENDING_NOT_COMPUTED)) {
+        evalKingsAndPawns(kingPawns, withPawnEnding);
         if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
     }
 }

@@ -52,9 +52,10 @@ struct KingPawnInfo {
     uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn
     int16_t passedValueW;
     int16_t passedValueB;
-    int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW
+    int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED
 };
 inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
+inline constexpr int16_t PAWN_ENDING_NOT_COMPUTED = INT16_MIN;  // the record was made for a position with pieces
 
 // Cache payloads; with their 8-byte keys the entries are 12, 64, 32 and 16 bytes, the sizes the
 // hash budget counts with.
@@ -110,7 +111,10 @@ public:
     // ---- Records ----
     void evalMaterial(MaterialInfo& out) const;
     void evalPawnStructure(PawnInfo& out) const;
-    void evalKingsAndPawns(KingPawnInfo& out) const;
+    void evalKingsAndPawns(KingPawnInfo& out) const { evalKingsAndPawns(out, true); }
+    // Without the pawn-ending score (PAWN_ENDING_NOT_COMPUTED in its place) unless asked for:
+    // only pure pawn endings use it, and it costs the most.
+    void evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const;
 
     // ---- Terms, each from White's view, called by evaluate in this order ----
     int16_t evalPassedPawns();

@@ -89,9 +89,11 @@ int kingFileAttack(const Targets& t, int s, uint16_t fromHere, int direct) {
 }
 
 // A rook on s behind an own passed pawn, or behind an enemy one, on its file and guarding it
-// (with the rooks of fromHere): in the endgame only, so kept out of the loop over the rooks.
+// (with the rooks of fromHere), scaled by the material left: in the endgame only, so kept out of
+// the loop over the rooks.
 template <class S>
-[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere, int scale) {
+[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere) {
+    const int scale = materialScale[ev.material.pieceUnits[S::colour]];
     const PawnFileSummary& ps = ev.board->list->pawnSummary;
     const uint16_t* own = ev.board->attacksBy(S::colour);
     const int f = fileOf(s), r = S::relativeRank(s);
@@ -106,6 +108,13 @@ template <class S>
     return sum;
 }
 
+// A rook on the seventh rank: more, by the material left, with the enemy king on its last two
+// ranks. Rare, so worked out only when a rook stands there.
+template <class S>
+int seventhRankBonus(const Evaluator& ev, const Targets& t) {
+    return S::relativeRank(t.enemyKing) >= 6 ? 3 * materialScale[ev.material.pieceUnits[S::colour]] : SEVENTH_RANK;
+}
+
 // One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
 // whatever stands there when the colour has none); their king attack units are added to `units`.
 template <class S>
@@ -113,9 +122,8 @@ template <class S>
     const CVBoard& b = t.b;
     const uint8_t* fileFlags = t.kp.fileFlags;
     const uint16_t* own = b.attacksBy(S::colour);
-    const int scale = materialScale[ev.material.pieceUnits[S::colour]];
-    const int seventhRank = S::relativeRank(t.enemyKing) >= 6 ? 3 * scale : SEVENTH_RANK;
-    const bool endgame = ev.material.materialPhase < ENDGAME_PHASE;
+    // The passed pawns a rook can stand behind: in the endgame only.
+    const uint64_t passedPawns = ev.material.materialPhase < ENDGAME_PHASE ? ev.pawns.passedW | ev.pawns.passedB : 0;
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
@@ -146,10 +154,10 @@ template <class S>
         if (fileOpensTowardKing<S>(t, s)) units += kingFileAttack<S>(t, s, fromHere, 1);
 
         // 5. The seventh rank.
-        if (r == 6) sum += seventhRank;
+        if (r == 6) sum += seventhRankBonus<S>(ev, t);
 
-        // 6. Behind passed pawns in the endgame.
-        if (endgame) sum += behindPassedPawns<S>(ev, s, fromHere, scale);
+        // 6. Behind passed pawns: only on a file where a passed pawn stands.
+        if (passedPawns & fileBits[f]) sum += behindPassedPawns<S>(ev, s, fromHere);
     }
     return sum;
 }

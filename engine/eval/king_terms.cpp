@@ -125,13 +125,24 @@ int shelterShare(int shelter, int pressure) {
     return shelter;
 }
 
+// The eight squares around each king square; where one falls off the board the king's own square
+// stands in, which is never empty and so never free.
+constexpr std::array<std::array<uint8_t, 8>, 128> kingNeighbours = [] {
+    std::array<std::array<uint8_t, 8>, 128> table{};
+    for (int k = 0; k < 128; ++k)
+        for (int i = 0; i < 8; ++i) {
+            const int t = k + kingSteps[i];
+            table[k][i] = static_cast<uint8_t>(onBoard(k) && onBoard(t) ? t : k);
+        }
+    return table;
+}();
+
 int freeSquaresAround(const CVBoard& b, int colour) {
+    const uint8_t* pieceAt = b.pieceAt;
+    const uint16_t* enemy = b.attacksBy(colour ^ 1);
     int free = 0;
-    const int k = b.kingSquare[colour];
-    for (int step : kingSteps) {
-        const int t = k + step;
-        if (onBoard(t) && b.pieceAt[t] == EMPTY && !b.attacksBy(colour ^ 1)[t]) ++free;
-    }
+    for (const int t : kingNeighbours[b.kingSquare[colour]])
+        if (pieceAt[t] == EMPTY && !enemy[t]) ++free;
     return free;
 }
 

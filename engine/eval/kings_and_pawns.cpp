@@ -43,6 +43,17 @@ inline int squareAhead(int s, int df, int dr, int colour) {
     return ((f | r) & ~7) ? -1 : makeSquare(f, r);
 }
 
+// Pawn bits (file * 8 + rank) on the files either side of the given ones; a file beyond the
+// edge drops out of the shift.
+inline uint64_t besideFiles(uint64_t bits) { return (bits << 8) | (bits >> 8); }
+
+// The bit one rank behind a pawn's bit for the colour, none when that is off the board (the
+// shift would wrap into the neighbouring file).
+constexpr uint64_t RANK_1_BITS = FILE_LOW_BITS, RANK_8_BITS = FILE_LOW_BITS << 7;
+inline uint64_t bitBehind(uint64_t bit, int colour) {
+    return colour == WHITE ? (bit >> 1) & ~RANK_8_BITS : (bit << 1) & ~RANK_1_BITS;
+}
+
 struct Wings {
     bool queenside, kingside;
 };
@@ -63,7 +74,6 @@ struct Context {
     int stm;
 
     uint64_t passed(int colour) const { return colour == WHITE ? pawns.passedW : pawns.passedB; }
-    bool ownPawn(int sq, int colour) const { return sq >= 0 && (summary.pawnBits[colour] & squareBit[sq]); }
     bool filesHavePawn(int colour, int file) const { return (summary.pawnBits[colour] & fileBits[file]) != 0; }
 };
 
@@ -88,16 +98,12 @@ int passedPawnEnding(const Context& c, int colour, int s, int rank) {
     return passedBase[rank];
 }
 
-// The passed-pawn value for the other terms: rank, a passed neighbour, the own king close
-// ahead, and the kings' distances.
+// The passed-pawn value for the other terms: rank, a passed neighbour (beside it or one rank
+// behind, on either file next to it), the own king close ahead, and the kings' distances.
 int passedPawnValue(const Context& c, int colour, int s, int rank) {
-    const uint64_t passed = c.passed(colour);
-    const auto passedAt = [&](int df, int dr) {
-        const int sq = squareAhead(s, df, dr, colour);
-        return sq >= 0 && (passed & squareBit[sq]);
-    };
+    const uint64_t bit = squareBit[s];
     int v = passedBase[rank];
-    if (passedAt(-1, -1) || passedAt(-1, 0) || passedAt(1, -1) || passedAt(1, 0)) v += connectedPassedBonus[rank];
+    if (c.passed(colour) & besideFiles(bit | bitBehind(bit, colour))) v += connectedPassedBonus[rank];
     const int own = c.king[colour], other = c.king[colour ^ 1];
     const bool kingBeside = std::abs(fileOf(own) - fileOf(s)) < 2;
     if (rank == 5 && relativeRank(own, colour) > 4 && kingBeside) v += KING_SUPPORT_SIXTH;
@@ -118,21 +124,27 @@ int raceLoss(const Context& c, int colour, int s, Wings own) {
 }
 
 // Steps 3 and 7: the passed pawns of the colour (at most one per file, so the outermost ones
-// never tie), then the race losses of all its pawns when they stand on one wing only.
-SidePawns evalSidePawns(const Context& c, int colour) {
+// are the lowest and highest bits), then the race losses of all its pawns when they stand on one
+// wing only. A passed pawn an own pawn guards from behind counts once more in the pawn ending.
+// The pawn-ending parts only `withPawnEnding`.
+SidePawns evalSidePawns(const Context& c, int colour, bool withPawnEnding) {
     SidePawns out;
     out.leftmost = colour == WHITE ? makeSquare(7, 0) : makeSquare(7, 7);
     out.rightmost = colour == WHITE ? makeSquare(0, 0) : makeSquare(0, 7);
     const uint64_t pawns = c.summary.pawnBits[colour];
-    for (uint64_t bits = c.passed(colour) & pawns; bits; bits &= bits - 1) {
-        const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, colour);
-        out.pawnEnding += passedPawnEnding(c, colour, s, rank);
-        if (fileOf(s) < fileOf(out.leftmost)) out.leftmost = s;
-        if (fileOf(s) > fileOf(out.rightmost)) out.rightmost = s;
-        if (c.ownPawn(squareAhead(s, -1, -1, colour), colour) || c.ownPawn(squareAhead(s, 1, -1, colour), colour))
-            out.pawnEnding += passedBase[rank];
-        out.passedValue += passedPawnValue(c, colour, s, rank);
+    const uint64_t passed = c.passed(colour) & pawns;
+    if (passed) {
+        out.leftmost = squareOfBit(std::countr_zero(passed));
+        out.rightmost = squareOfBit(63 - std::countl_zero(passed));
     }
+    for (uint64_t bits = passed; bits; bits &= bits - 1) {
+        const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, colour);
+        out.passedValue += passedPawnValue(c, colour, s, rank);
+        if (!withPawnEnding) continue;
+        out.pawnEnding += passedPawnEnding(c, colour, s, rank);
+        if (pawns & besideFiles(bitBehind(bits & -bits, colour))) out.pawnEnding += passedBase[rank];
+    }
+    if (!withPawnEnding) return out;
     const Wings own = wingsOf(pawns);
     if (own.queenside != own.kingside)
         for (uint64_t bits = pawns; bits; bits &= bits - 1)
@@ -216,7 +228,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 
 }  // namespace
 
-void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
+void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const {
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
@@ -234,8 +246,8 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     const int eg = squareValue(endgameTableFacing(blackWings), wk) - squareValue(endgameTableFacing(whiteWings), bk);
 
     // 3, 7. Passed pawns and races.
-    SidePawns white = evalSidePawns(c, WHITE);
-    SidePawns black = evalSidePawns(c, BLACK);
+    SidePawns white = evalSidePawns(c, WHITE, withPawnEnding);
+    SidePawns black = evalSidePawns(c, BLACK, withPawnEnding);
 
     // 4, 5, 8. Shelters and castling pawns.
     out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
@@ -255,6 +267,7 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out) const {
     int pawnEnding = white.pawnEnding - black.pawnEnding;
     if ((pawnEnding > 0 && rookPawnsHeld(c, WHITE)) || (pawnEnding < 0 && rookPawnsHeld(c, BLACK)))
         pawnEnding = PAWN_ENDING_DRAW;
+    if (!withPawnEnding) pawnEnding = PAWN_ENDING_NOT_COMPUTED;
 
     // 12. The record.
     out.kingMiddlegame = static_cast<int16_t>(mg);

@@ -16,61 +16,84 @@ constexpr int BISHOP_HEMMED_IN = 50;
 constexpr int BISHOP_PAIR = 11;
 constexpr int PAWN_ON_BISHOP_COLOUR = 3;
 
-int sq(int file, int rank) { return makeSquare(file, rank); }
+// Bits (file * 8 + rank) of squares, for the few squares where a piece can be trapped: the
+// rules there are looked at only when a piece stands on one of them.
+constexpr uint64_t bitOf(int file, int rank) { return 1ull << (file * 8 + rank); }
+constexpr uint64_t relativeBitOf(int file, int rank, int colour) { return bitOf(file, colour == WHITE ? rank : 7 - rank); }
+
+// A knight in an enemy corner (a8, h8 for White) with an enemy pawn in front of it.
+template <int Colour>
+constexpr uint64_t knightTrapSquares = relativeBitOf(0, 7, Colour) | relativeBitOf(7, 7, Colour);
+
+// A bishop on a7 or h7 (a2 or h2 for Black), and one in its own corner a1 or h1 (a8, h8).
+template <int Colour>
+constexpr uint64_t bishopTrapSquares =
+    relativeBitOf(0, 6, Colour) | relativeBitOf(7, 6, Colour) | relativeBitOf(0, 0, Colour) | relativeBitOf(7, 0, Colour);
+
+// One colour's knights from its own view: square values, outposts in the enemy's holes, and
+// knights trapped in a corner.
+template <int Colour>
+int knightsOf(const CVBoard& b, uint64_t enemyHoles, int phase) {
+    constexpr uint8_t knight = Colour == WHITE ? WN : BN, enemyPawn = Colour == WHITE ? BP : WP;
+    constexpr int backward = Colour == WHITE ? -1 : 1;
+    int sum = 0;
+    for (uint16_t m = b.typeMask[knight]; m; m &= m - 1) {
+        const int s = b.pieces[lowBit16[m] + 16 * Colour].square;
+        const uint64_t bit = squareBit[s];
+        sum += knightValueAt[s];
+        if (enemyHoles & bit) sum += phase;
+        if ((bit & knightTrapSquares<Colour>) && b.pieceAt[s + backward] == enemyPawn) sum -= TRAPPED_IN_CORNER;
+    }
+    return sum;
+}
+
+// What a bishop on one of bishopTrapSquares loses: on a7 or h7 (a2, h2) shut in by an enemy pawn
+// on b6 or g6 (b3, g3) that it cannot win, in its own corner hemmed in by an enemy pawn on c3 or
+// f3 (c6, f6).
+template <int Colour>
+int trappedBishopPenalty(const CVBoard& b, int s) {
+    constexpr uint8_t enemyPawn = Colour == WHITE ? BP : WP;
+    const auto square = [](int file, int rank) { return makeSquare(file, Colour == WHITE ? rank : 7 - rank); };
+    const int file = fileOf(s);
+    if (relativeRank(s, Colour) == 6) {
+        const int pawn = square(file == 0 ? 1 : 6, 5);
+        return b.pieceAt[pawn] == enemyPawn && b.seeOfSquare(pawn) == 0 ? TRAPPED_IN_CORNER : 0;
+    }
+    return b.pieceAt[square(file == 0 ? 2 : 5, 2)] == enemyPawn ? BISHOP_HEMMED_IN : 0;
+}
+
+// One colour's bishops from its own view: square values, outposts and trapped bishops; the square
+// colours they stand on are added to `colours` (as bishopColours() tells them).
+template <int Colour>
+int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int phase, int& colours) {
+    constexpr uint8_t bishop = Colour == WHITE ? WB : BB;
+    int sum = 0;
+    for (uint16_t m = b.typeMask[bishop]; m; m &= m - 1) {
+        const int s = b.pieces[lowBit16[m] + 16 * Colour].square;
+        const uint64_t bit = squareBit[s];
+        colours |= 1 << squareColour[s];
+        sum += bishopValueAt[s];
+        if (enemyHoles & bit) sum += phase / 2;
+        if (bit & bishopTrapSquares<Colour>) sum -= trappedBishopPenalty<Colour>(b, s);
+    }
+    return sum;
+}
 
 }  // namespace
 
 int16_t Evaluator::evalKnights() {
-    const CVBoard& b = *board;
     const int phase = material.materialPhase;
-    int sum = 0;
-    for (uint16_t m = b.typeMask[WN]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m]].square;
-        sum += knightValueAt[s];
-        if (pawns.holesB & squareBit[s]) sum += phase;
-        if ((s == sq(0, 7) && b.pieceAt[sq(0, 6)] == BP) || (s == sq(7, 7) && b.pieceAt[sq(7, 6)] == BP))
-            sum -= TRAPPED_IN_CORNER;
-    }
-    for (uint16_t m = b.typeMask[BN]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m] + 16].square;
-        sum -= knightValueAt[s];
-        if (pawns.holesW & squareBit[s]) sum -= phase;
-        if ((s == sq(0, 0) && b.pieceAt[sq(0, 1)] == WP) || (s == sq(7, 0) && b.pieceAt[sq(7, 1)] == WP))
-            sum += TRAPPED_IN_CORNER;
-    }
-    return static_cast<int16_t>(sum);
+    return static_cast<int16_t>(knightsOf<WHITE>(*board, pawns.holesB, phase) -
+                                knightsOf<BLACK>(*board, pawns.holesW, phase));
 }
 
 int16_t Evaluator::evalBishops() {
-    CVBoard& b = *board;
+    const CVBoard& b = *board;
     const int phase = material.materialPhase;
-    int sum = 0;
 
-    // 1. Square values, outposts and trapped bishops; the square colours the bishops stand on
-    //    (as bishopColours() tells them).
+    // 1. Square values, outposts and trapped bishops, and the square colours of the bishops.
     int white = 0, black = 0;
-    for (uint16_t m = b.typeMask[WB]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m]].square;
-        white |= 1 << squareColour[s];
-        sum += bishopValueAt[s];
-        if (pawns.holesB & squareBit[s]) sum += phase / 2;
-        if ((s == sq(0, 6) && b.pieceAt[sq(1, 5)] == BP && b.seeOfSquare(sq(1, 5)) == 0) ||
-            (s == sq(7, 6) && b.pieceAt[sq(6, 5)] == BP && b.seeOfSquare(sq(6, 5)) == 0))
-            sum -= TRAPPED_IN_CORNER;
-        if ((s == sq(7, 0) && b.pieceAt[sq(5, 2)] == BP) || (s == sq(0, 0) && b.pieceAt[sq(2, 2)] == BP))
-            sum -= BISHOP_HEMMED_IN;
-    }
-    for (uint16_t m = b.typeMask[BB]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m] + 16].square;
-        black |= 1 << squareColour[s];
-        sum -= bishopValueAt[s];
-        if (pawns.holesW & squareBit[s]) sum -= phase / 2;
-        if ((s == sq(0, 1) && b.pieceAt[sq(1, 2)] == WP && b.seeOfSquare(sq(1, 2)) == 0) ||
-            (s == sq(7, 1) && b.pieceAt[sq(6, 2)] == WP && b.seeOfSquare(sq(6, 2)) == 0))
-            sum += TRAPPED_IN_CORNER;
-        if ((s == sq(7, 7) && b.pieceAt[sq(5, 5)] == WP) || (s == sq(0, 7) && b.pieceAt[sq(2, 5)] == WP))
-            sum += BISHOP_HEMMED_IN;
-    }
+    int sum = bishopsOf<WHITE>(b, pawns.holesB, phase, white) - bishopsOf<BLACK>(b, pawns.holesW, phase, black);
 
     // 2. The pair.
     const int both = LIGHT_BISHOPS | DARK_BISHOPS;

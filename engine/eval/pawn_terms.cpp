@@ -26,7 +26,9 @@ int passerBonus(CVBoard& b, int s) {
     const int rank = relativeRank(s, Colour);
     const uint16_t* own = b.attacksBy(Colour);
     const uint16_t* enemy = b.attacksBy(Colour ^ 1);
-    int bonus = b.seeOfSquare(s) == 0 ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
+    // A pawn no enemy piece attacks loses nothing: the exchange is played out only when one does.
+    const bool safe = enemy[s] == 0 || b.seeOfSquare(s) == 0;
+    int bonus = safe ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
     const int blocker = b.pieceAt[front];

@@ -73,6 +73,21 @@ int slowKingSafety(const Evaluator& e) {
                                 piece_terms::kingAttackPenalty(onBlack));
 }
 
+// The king's free squares: on the board, empty and not attacked by the enemy; 3 or more count
+// as 3 for the penalty.
+int slowFreedomPenalty(const CVBoard& b, int colour) {
+    const int k = b.kingSquare[colour];
+    int free = 0;
+    for (int file = fileOf(k) - 1; file <= fileOf(k) + 1; ++file)
+        for (int rank = rankOf(k) - 1; rank <= rankOf(k) + 1; ++rank) {
+            if (file < 0 || file > 7 || rank < 0 || rank > 7) continue;
+            const int t = makeSquare(file, rank);
+            if (t != k && b.pieceAt[t] == EMPTY && masksOf(b, colour ^ 1)[t] == 0) ++free;
+        }
+    constexpr int penalty[4] = {80, 40, 20, 0};
+    return penalty[free > 3 ? 3 : free];
+}
+
 std::vector<std::string> positions() {
     std::mt19937 rng(4242);
     std::vector<std::string> fens;
@@ -93,6 +108,27 @@ TEST(KingSafetyOracle, AttackedWindowsAgreeWithTheSquareBySquareZone) {
         e.evalQueens();
         ASSERT_EQ(e.evalKingSafety(), slowKingSafety(e)) << fen;
     }
+}
+
+// Kings in corners, on edges and hemmed in by their own men, in endings with few pieces too.
+TEST(KingSafetyOracle, KingMobilityAgreesWithTheSquareBySquareCount) {
+    std::mt19937 rng(5151);
+    std::vector<std::string> fens = positions();
+    RandomMaterial endings;
+    endings.maxPawns = 4;
+    endings.maxPieces = 3;
+    for (int i = 0; i < 4000; ++i) fens.push_back(randomFen(rng, endings));
+    EvalPosition pos;
+    int cornered = 0;
+    for (const std::string& fen : fens) {
+        Evaluator& e = pos.setForTerms(fen);
+        ASSERT_EQ(e.evalKingMobility(), slowFreedomPenalty(*e.board, BLACK) - slowFreedomPenalty(*e.board, WHITE)) << fen;
+        for (int colour : {WHITE, BLACK}) {
+            const int k = e.board->kingSquare[colour];
+            cornered += fileOf(k) % 7 == 0 && rankOf(k) % 7 == 0;
+        }
+    }
+    EXPECT_GT(cornered, 50);  // the squares beyond the edges were tried
 }
 
 }  // namespace

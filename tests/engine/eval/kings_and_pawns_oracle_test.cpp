@@ -297,5 +297,46 @@ TEST(KingsAndPawnsOracle, RecordAgreesWithThePawnByPawnWalk) {
     }
 }
 
+// Positions with pieces get the record without the pawn-ending score; everything else in it
+// must be what the whole record holds.
+TEST(KingsAndPawnsOracle, RecordWithoutThePawnEndingAgreesWithTheWholeRecord) {
+    EvalPosition pos;
+    for (const std::string& fen : positions()) {
+        pos.set(fen);
+        const KingPawnInfo whole = pos.kingPawns();
+        KingPawnInfo part{};
+        pos.eval.evalKingsAndPawns(part, false);
+        ASSERT_EQ(part.kingMiddlegame, whole.kingMiddlegame) << fen;
+        ASSERT_EQ(part.kingEndgame, whole.kingEndgame) << fen;
+        ASSERT_EQ(part.shelterW, whole.shelterW) << fen;
+        ASSERT_EQ(part.shelterB, whole.shelterB) << fen;
+        for (int f = 0; f < 8; ++f) ASSERT_EQ(part.fileFlags[f], whole.fileFlags[f]) << fen << " file " << f;
+        ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
+        ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
+        ASSERT_EQ(part.pawnEnding, PAWN_ENDING_NOT_COMPUTED) << fen;
+    }
+}
+
+// The king-pawn key leaves the pieces out: a pawn ending that finds the record a position with a
+// knight stored must make it again with its pawn-ending score, and score as a fresh evaluator does.
+TEST(KingsAndPawnsOracle, PawnEndingRemakesARecordStoredWithoutItsScore) {
+    const std::string pawnEnding = "8/5k2/3p4/3P4/8/2K5/8/8 w - - 0 1";
+    const std::string sameKeyWithAKnight = "8/5k2/3p4/3P4/8/2K5/8/6N1 w - - 0 1";
+    EvalPosition pos;
+    ASSERT_TRUE(pos.eval.allocateCaches(1024, 1024));
+    pos.set(sameKeyWithAKnight);
+    pos.eval.evaluate(-30000, 30000);
+    ASSERT_EQ(pos.eval.kingPawns.pawnEnding, PAWN_ENDING_NOT_COMPUTED);
+    pos.set(pawnEnding);
+    const int16_t score = pos.eval.evaluate(-30000, 30000);
+    EXPECT_NE(pos.eval.kingPawns.pawnEnding, PAWN_ENDING_NOT_COMPUTED);
+
+    EvalPosition fresh;
+    ASSERT_TRUE(fresh.eval.allocateCaches(1024, 1024));
+    fresh.set(pawnEnding);
+    EXPECT_EQ(score, fresh.eval.evaluate(-30000, 30000));
+    EXPECT_EQ(pos.eval.kingPawns.pawnEnding, fresh.eval.kingPawns.pawnEnding);
+}
+
 }  // namespace
 }  // namespace varnek::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/eval/piece_tables.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
 
@@ -89,6 +90,65 @@ TEST(WeakPawnsOracle, SetOperationsAgreeWithThePawnByPawnRules) {
         ASSERT_EQ((p.flags & PAWN_FLAG_WHITE_IMMOBILE) != 0, white.immobile) << fen;
         ASSERT_EQ((p.flags & PAWN_FLAG_BLACK_IMMOBILE) != 0, black.immobile) << fen;
     }
+}
+
+int bits16(uint16_t mask) {
+    int n = 0;
+    for (; mask; mask &= mask - 1) ++n;
+    return n;
+}
+
+// The weak-pawn term of one colour, pawn by pawn: how outnumbered each weak pawn is, and more
+// when its file holds no enemy pawn, the square in front is a hole an enemy pawn guards, and
+// again when enemy rooks or queens attack it.
+int slowWeakPawnsOf(const Evaluator& e, int colour, int& exposedPawns) {
+    const CVBoard& b = *e.board;
+    const uint8_t pawn = colour == WHITE ? WP : BP, enemyPawn = colour == WHITE ? BP : WP;
+    const uint8_t enemyRook = colour == WHITE ? BR : WR, enemyQueen = colour == WHITE ? BQ : WQ;
+    const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[enemyQueen];
+    const uint16_t* own = colour == WHITE ? b.whiteAttacks : b.blackAttacks;
+    const uint16_t* enemy = colour == WHITE ? b.blackAttacks : b.whiteAttacks;
+    const uint64_t weak = colour == WHITE ? e.pawns.weakW : e.pawns.weakB;
+    const uint64_t holes = colour == WHITE ? e.pawns.holesW : e.pawns.holesB;
+    const int forward = colour == WHITE ? 1 : -1;
+    int sum = 0;
+    for (int s = 0; s < 128; ++s) {
+        if (!onBoard(s) || b.pieceAt[s] != pawn || !(weak & squareBit[s])) continue;
+        int v = -piece_terms::weakPawnPenalty(bits16(enemy[s]) - bits16(own[s]));
+        bool enemyOnFile = false;
+        for (int rank = 0; rank < 8; ++rank) enemyOnFile |= b.pieceAt[makeSquare(fileOf(s), rank)] == enemyPawn;
+        const int front = s + forward;
+        bool guarded = false;
+        for (int side : {-1, 1}) {
+            const int file = fileOf(s) + side, rank = rankOf(s) + 2 * forward;
+            if (file >= 0 && file < 8 && rank >= 0 && rank < 8) guarded |= b.pieceAt[makeSquare(file, rank)] == enemyPawn;
+        }
+        if (!enemyOnFile && (holes & squareBit[front]) && guarded) {
+            ++exposedPawns;
+            v -= 7 + 2 * bits16(enemyHeavy);
+            if (enemy[s] & enemyHeavy) v -= b.pieceAt[front] == enemyRook ? 15 : 7;
+        }
+        sum += v;
+    }
+    return sum;
+}
+
+TEST(WeakPawnsOracle, TermAgreesWithThePawnByPawnPenalties) {
+    std::mt19937 rng(1618);
+    std::vector<std::string> fens = positions();
+    RandomMaterial heavy;  // rooks and queens that can attack the weak pawns
+    heavy.maxPawns = 7;
+    heavy.maxPieces = 3;
+    heavy.pieceKinds = "RRQN";
+    for (int i = 0; i < 4000; ++i) fens.push_back(randomFen(rng, heavy));
+    EvalPosition pos;
+    int exposed = 0;
+    for (const std::string& fen : fens) {
+        Evaluator& e = pos.setForTerms(fen);
+        const int white = slowWeakPawnsOf(e, WHITE, exposed), black = slowWeakPawnsOf(e, BLACK, exposed);
+        ASSERT_EQ(e.evalWeakPawns(), white - black) << fen;
+    }
+    EXPECT_GT(exposed, 100);  // the rule for a guarded hole in front was tried
 }
 
 }  // namespace
