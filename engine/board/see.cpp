@@ -26,8 +26,8 @@ struct SwapList {
 // its gain, leaves `own`, and the piece behind it on its line joins `own` or `other`; `onSquare`
 // becomes its value. False when Colour has no capture to make.
 template <int Colour>
-[[gnu::always_inline]] inline bool captureNext(const CVBoard& b, int to, bool lastRank, unsigned& own, unsigned& other, int& onSquare,
-                 SwapList& list) {
+[[gnu::always_inline]] inline bool captureNext(const CVBoard& b, int to, unsigned& own, unsigned& other,
+                                               int& onSquare, SwapList& list) {
     if (own == 0) return false;
     const uint16_t* types = b.typeMask + Colour * 8;
     int gain = onSquare;
@@ -36,7 +36,7 @@ template <int Colour>
     if (const unsigned x = own & types[PAWN]) {
         slot = std::countr_zero(x);
         onSquare = pieceValue(PAWN);
-        if (lastRank) {
+        if (rankOf(to) == 0 || rankOf(to) == 7) {
             onSquare = pieceValue(QUEEN);
             gain += pieceValue(QUEEN) - pieceValue(PAWN);
         }
@@ -77,13 +77,12 @@ template <int Us>
 Score playExchangeOf(const CVBoard& b, Move m, unsigned ours, unsigned theirs, int gain) {
     constexpr int Them = Us ^ 1;
     const int to = m.to;
-    const bool lastRank = rankOf(to) == 0 || rankOf(to) == 7;
     int onSquare = pieceValue(m.piece);
     ours &= ~CVBoard::slotBit(b.slotAt[m.from]);
     SwapList list;
     list.gains[list.count++] = gain;
-    while (captureNext<Them>(b, to, lastRank, theirs, ours, onSquare, list) &&
-           captureNext<Us>(b, to, lastRank, ours, theirs, onSquare, list)) {
+    while (captureNext<Them>(b, to, theirs, ours, onSquare, list) &&
+           captureNext<Us>(b, to, ours, theirs, onSquare, list)) {
     }
     // Back to front, each side captures only when it gains by it: `answer` is what the best
     // answer to the capture before it wins (0 when it is better not to answer).
