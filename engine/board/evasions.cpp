@@ -5,6 +5,7 @@
 // many are clearly good or neutral.
 #include <bit>
 
+#include "engine/board/king_retreat.h"
 #include "engine/board/move_list_ops.h"
 
 namespace varnek {
@@ -14,8 +15,6 @@ namespace {
 // Evasion scores at or above this count as good; scores within NEUTRAL_BAND of zero as neutral.
 constexpr int GOOD_EVASION_SCORE = 11;
 constexpr int NEUTRAL_BAND = 10;
-// The king retreat score is 1 minus the checking chances around the square, counted modulo this.
-constexpr int RETREAT_CHANCES_WRAP = 8;
 
 template <int Us>
 struct Evasions {
@@ -35,33 +34,11 @@ struct Evasions {
             ++l->kingEvasions;
             const int code = b.pieceAt[t];
             if (code == EMPTY) {
-                if (!l->capturesOnly) appendMove(l, Move{uint8_t(k), S::king, uint8_t(t), EMPTY}, kingRetreatScore(b, t));
+                if (!l->capturesOnly) appendMove(l, Move{uint8_t(k), S::king, uint8_t(t), EMPTY}, kingRetreatScore<Us>(b, t));
             } else {
                 appendScored(b, Move{uint8_t(k), S::king, uint8_t(t), uint8_t(CAPTURE | code)});
             }
         }
-    }
-
-    // The enemy's chances to check the king again on t: its sliders that reach a square on a line
-    // from t which we do not cover, and its knights that reach a knight jump from t. 1 without
-    // any, lower with more.
-    static int kingRetreatScore(const CVBoard& b, int t) {
-        const uint16_t* own = S::ownAttacks(b);
-        const uint16_t* enemy = S::enemyAttacks(b);
-        int n = 0;
-        auto countLines = [&](const int* steps, unsigned sliders) {
-            if (sliders == 0) return;
-            for (int i = 0; i < 4; ++i)
-                for (int sq = t + steps[i]; onBoard(sq) && (b.pieceAt[sq] == EMPTY || b.pieceAt[sq] == S::king);
-                     sq += steps[i])
-                    if (own[sq] == 0) n += popCount16(enemy[sq] & sliders);
-        };
-        countLines(bishopSteps, b.typeMask[S::enemy(BISHOP)] | b.typeMask[S::enemy(QUEEN)]);
-        countLines(rookSteps, b.typeMask[S::enemy(ROOK)] | b.typeMask[S::enemy(QUEEN)]);
-        if (const unsigned knights = b.typeMask[S::enemy(KNIGHT)])
-            for (int j : knightSteps)
-                if (onBoard(t + j)) n += popCount16(enemy[t + j] & knights);
-        return 1 - n % RETREAT_CHANCES_WRAP;
     }
 
     static void generateEvasions(CVBoard& b) {

@@ -7,19 +7,14 @@
 namespace varnek {
 
 // The square of the bishop, rook or queen that stands right behind sq, seen from `to`, aiming
-// at `to` through sq; -1 when there is none.
+// at `to` through sq; -1 when there is none. The piece that ends the walk away from `to` aims at
+// `to` exactly when its step table has a step for the difference (only sliders reach that far).
 inline int xrayBehind(const CVBoard& b, int sq, int to) {
-    int away = -attackStep(WB, sq - to);
-    int pieceType = BISHOP;
-    if (away == 0) {
-        away = -attackStep(WR, sq - to);
-        pieceType = ROOK;
-        if (away == 0) return -1;
-    }
+    const int away = lineStep(to - sq);
+    if (away == 0) return -1;
     const int t = b.walkEnd(sq, away);
-    if (!onBoard(t)) return -1;
-    const int type = typeOf(b.pieceAt[t]);
-    return type == pieceType || type == QUEEN ? t : -1;
+    if (!onBoard(t) || attackStep(b.pieceAt[t], t - to) == 0) return -1;
+    return t;
 }
 
 // Step 1 and 2 of see once a capture back is possible: the exchange played out, recording what
