@@ -106,13 +106,7 @@ int Evaluator::sumOfTerms() {
 }
 
 int16_t Evaluator::evaluate(int, int, int16_t& out) {
-    // 1. Per-evaluation state.
-    oppositeBishops = 0;
-    kingAttack[WHITE] = kingAttack[BLACK] = 0;
-    kingSq[WHITE] = board->kingSquare[WHITE];
-    kingSq[BLACK] = board->kingSquare[BLACK];
-
-    // 2. A known position costs one probe; only the fade depends on the clock.
+    // 1. A known position costs one probe; only the fade depends on the clock.
     EvalScore cached;
     if (evalCache && evalCache->probe(board->state->hashKey, cached)) {
         if (trace) {
@@ -121,6 +115,12 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
         }
         return out = fiftyMoveFade(cached.score);
     }
+
+    // 2. Per-evaluation state, read only by the terms below (so not needed for a known position).
+    oppositeBishops = 0;
+    kingAttack[WHITE] = kingAttack[BLACK] = 0;
+    kingSq[WHITE] = board->kingSquare[WHITE];
+    kingSq[BLACK] = board->kingSquare[BLACK];
 
     // 3.-4. Material, and the draws that need nothing else.
     const uint64_t materialKey = materialCacheKey(board->state->materialKey);
