@@ -106,13 +106,7 @@ int Evaluator::sumOfTerms() {
 }
 
 int16_t Evaluator::evaluate(int, int, int16_t& out) {
-    // 1. Per-evaluation state.
-    oppositeBishops = 0;
-    kingAttack[WHITE] = kingAttack[BLACK] = 0;
-    kingSq[WHITE] = board->kingSquare[WHITE];
-    kingSq[BLACK] = board->kingSquare[BLACK];
-
-    // 2. A known position costs one probe; only the fade depends on the clock.
+    // 1. A known position costs one probe; only the fade depends on the clock.
     EvalScore cached;
     if (evalCache && evalCache->probe(board->state->hashKey, cached)) {
         if (trace) {
@@ -121,6 +115,16 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
         }
         return out = fiftyMoveFade(cached.score);
     }
+    return out = evaluateUncached();
+}
+
+// Kept out of line: a cache hit then returns without saving the registers the terms need.
+[[gnu::noinline]] int16_t Evaluator::evaluateUncached() {
+    // 2. Per-evaluation state, read only by the terms below (so not needed for a known position).
+    oppositeBishops = 0;
+    kingAttack[WHITE] = kingAttack[BLACK] = 0;
+    kingSq[WHITE] = board->kingSquare[WHITE];
+    kingSq[BLACK] = board->kingSquare[BLACK];
 
     // 3.-4. Material, and the draws that need nothing else.
     const uint64_t materialKey = materialCacheKey(board->state->materialKey);
@@ -130,11 +134,11 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
     }
     if (material.flags & DRAWN_MATERIAL) {
         if (trace) trace->drawnMaterial = true;
-        return out = storeFinal(0);
+        return storeFinal(0);
     }
     if ((material.flags & FEW_PIECES) && board->isStalemate()) {
         if (trace) trace->fewPiecesStalemate = true;
-        return out = storeFinal(0);
+        return storeFinal(0);
     }
 
     // 5.-6. Pawn and king-pawn records; the king's squares by phase.
@@ -151,7 +155,7 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
     }
     if (verdict.drawnAtOnce) {
         if (trace) trace->drawnEndgame = true;
-        return out = storeFinal(0);
+        return storeFinal(0);
     }
 
     // 8. The terms; pure pawn endings have their own formula.
@@ -187,7 +191,7 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
     score = oppositeBishopsScale(score);
     storeFinal(score);
     if (trace) trace->cachedScore = score;
-    return out = fiftyMoveFade(score);
+    return fiftyMoveFade(score);
 }
 
 }  // namespace varnek

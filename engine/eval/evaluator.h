@@ -149,6 +149,7 @@ public:
 private:
     void loadRecords();
     int sumOfTerms();
+    int16_t evaluateUncached();  // the rest of evaluate() after a miss of the final-score cache
     int16_t storeFinal(int16_t score);
     int16_t fiftyMoveFade(int16_t score) const;
     int16_t oppositeBishopsScale(int16_t score);

@@ -265,9 +265,10 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const 
 
     // 11. Rook-pawn draws.
     int pawnEnding = white.pawnEnding - black.pawnEnding;
-    if ((pawnEnding > 0 && rookPawnsHeld(c, WHITE)) || (pawnEnding < 0 && rookPawnsHeld(c, BLACK)))
+    if (!withPawnEnding)
+        pawnEnding = PAWN_ENDING_NOT_COMPUTED;
+    else if ((pawnEnding > 0 && rookPawnsHeld(c, WHITE)) || (pawnEnding < 0 && rookPawnsHeld(c, BLACK)))
         pawnEnding = PAWN_ENDING_DRAW;
-    if (!withPawnEnding) pawnEnding = PAWN_ENDING_NOT_COMPUTED;
 
     // 12. The record.
     out.kingMiddlegame = static_cast<int16_t>(mg);

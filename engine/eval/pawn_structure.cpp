@@ -111,8 +111,8 @@ uint64_t holesOf(uint64_t own) {
     }
 }
 
-// The square colour of bit file * 8 + rank: 1 (dark) when file + rank is even, as a1.
-inline int colourOfBit(int bit) { return ((bit ^ (bit >> 3)) & 1) ^ 1; }
+// The dark squares by bit file * 8 + rank: those where file + rank is even, as a1.
+constexpr uint64_t DARK_SQUARE_BITS = 0xAA55AA55AA55AA55ull;
 
 // The pawn square values by bit file * 8 + rank, from the colour's side.
 template <int Colour>
@@ -141,14 +141,15 @@ int evalPawnsOf(const CVBoard& board, PawnInfo& out) {
     int score = 0;
     for (uint64_t bits = own; bits; bits &= bits - 1) {
         const int bit = std::countr_zero(bits), f = bit >> 3;
-        // 1. Square value and square colour.
+        // 1. Square value (the square colours are counted below, all at once).
         score += pawnValueByBit<Colour>[bit];
-        ++out.pawnColours[colour * 2 + colourOfBit(bit)];
         // 2, 3. Doubled (two or more on the file) and isolated.
         const unsigned onFile = static_cast<uint8_t>(own >> (8 * f));
         if (onFile & (onFile - 1)) score -= doubledPenalty[f];
         if ((isolatedFiles >> f) & 1) score -= isolatedPenalty[f];
     }
+    out.pawnColours[colour * 2] = static_cast<uint8_t>(popCount64(own & ~DARK_SQUARE_BITS));
+    out.pawnColours[colour * 2 + 1] = static_cast<uint8_t>(popCount64(own & DARK_SQUARE_BITS));
     // 4. Passed: the most advanced pawn of a file with no enemy pawn ahead on its own or a
     //    neighbour file (enemy pawns level with it count as behind), as the summary marks them.
     const unsigned passedFiles = ps.passedFiles[colour];
