@@ -22,12 +22,16 @@ constexpr int FEW_ENEMY_MEN = 5;          // below this every capture is searche
 }  // namespace
 
 Score Searcher::Quiesce(int alpha, int beta) {
-    CVBoard& b = *board;
-    const int ply = b.ply;
-
     // 1. The line starts empty; the last move may have been illegal.
+    const int ply = board->ply;
     pvTable->rows[ply][ply] = NO_MOVE;
     if (opponentKingAttacked()) return static_cast<Score>(MATE + 1 - ply);
+    return QuiesceLegalNode(alpha, beta);
+}
+
+Score Searcher::QuiesceLegalNode(int alpha, int beta) {
+    CVBoard& b = *board;
+    const int ply = b.ply;
 
     // 2. A new deepest ply is reported; the ply records end soon after MAX_SEARCH_PLY.
     if (ply > selDepth) {

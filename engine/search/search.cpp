@@ -150,7 +150,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     // 11. The horizon: quiescence, then a mate in one, then the quiet checks it collected.
     if (depth < ONE_PLY) {
         RemoveKey();
-        int v = Quiesce(alpha, beta);
+        int v = QuiesceLegalNode(alpha, beta);  // steps 1 and 2 above cleared the line and checked the move
         if (v > alpha) return AdjustHorizonScore(v, betaW);
         if (MateInOne(b.sideToMove)) {
             const int mate = MATE - 1 - ply;

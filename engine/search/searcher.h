@@ -131,6 +131,9 @@ public:
     // ---- Quiescence, mate-in-one and perpetual check (quiesce.cpp, mate_in_one.cpp,
     //      perpetual_check.cpp, check_list.cpp) ----
     Score Quiesce(int alpha, int beta);
+    // Quiesce past its first step, for a node whose line is already cleared and whose last move
+    // is known to be legal (the horizon of Search).
+    Score QuiesceLegalNode(int alpha, int beta);
     bool MateInOne(int side);
     Score PerpetualCheck(int square);
     Score CheckerSearch(int square, int n);
