@@ -85,9 +85,10 @@ TEST(KingRetreat, ScoreMatchesSlowCountOverEveryLine) {
             if (slow != 1) ++withChances;
         }
     }
-    // Enough retreats, and enough of them with checking chances, to mean something.
-    EXPECT_GT(compared, 20000);
-    EXPECT_GT(withChances, 5000);
+    // Enough retreats, and enough of them with checking chances, to mean something (the sanitizer
+    // build takes fewer positions).
+    EXPECT_GT(compared, SANITIZED_BUILD ? 5000 : 20000);
+    EXPECT_GT(withChances, SANITIZED_BUILD ? 1500 : 5000);
 }
 
 }  // namespace
