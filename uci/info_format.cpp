@@ -49,8 +49,16 @@ std::string scoreText(int reportedScore, LineKind kind) {
     return text;
 }
 
+namespace {
+
+uint64_t nodesPerSecond(uint64_t nodes, int64_t timeMs) {
+    return timeMs > 0 ? nodes * 1000 / static_cast<uint64_t>(timeMs) : 0;
+}
+
+}  // namespace
+
 std::string formatPvInfo(const PvInfo& info) {
-    const int64_t nps = info.timeMs > 0 ? info.nodes * 1000 / info.timeMs : 0;
+    const uint64_t nps = nodesPerSecond(static_cast<uint64_t>(info.nodes), info.timeMs);
     std::string line = "info depth " + std::to_string(info.depth) + " seldepth " + std::to_string(info.selDepth) +
                        " multipv " + std::to_string(info.multiPv) + " score " + scoreText(info.score, info.kind) +
                        " nodes " + std::to_string(info.nodes) + " nps " + std::to_string(nps);
@@ -61,6 +69,11 @@ std::string formatPvInfo(const PvInfo& info) {
         for (const std::string& move : info.moves) line += " " + move;
     }
     return line;
+}
+
+std::string formatNodes(uint64_t nodes, int64_t timeMs) {
+    return "info nodes " + std::to_string(nodes) + " nps " + std::to_string(nodesPerSecond(nodes, timeMs)) + " time " +
+           std::to_string(timeMs);
 }
 
 std::string formatCurrentMove(int depth, std::string_view move, int number) {

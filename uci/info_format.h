@@ -35,6 +35,8 @@ struct PvInfo {
     std::vector<std::string> moves;
 };
 std::string formatPvInfo(const PvInfo& info);
+// "info nodes N nps X time T": the search's count and speed so far.
+std::string formatNodes(uint64_t nodes, int64_t timeMs);
 std::string formatCurrentMove(int depth, std::string_view move, int number);
 // "info string TEXT", with line breaks in the text turned into blanks.
 std::string formatText(std::string_view text);

@@ -211,6 +211,7 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
     const std::vector<std::string> legal = game_.legalMoves();
     fallbackMove_ = legal.empty() ? std::string() : legal.front();
     reports_ = SearchReports{};
+    nodeCount_.reset();
     adapter::resetTablebaseHits();
     engine_->beginSearch(request);
     const Clock::time_point now = Clock::now();
@@ -228,7 +229,7 @@ void UciSession::commandGo(const std::vector<std::string>& words) {
         searchStart_ = clockStart_ = now;
     }
     worker_ = std::thread(&UciSession::searchWorker, this);
-    if (plan.stopAfterMs >= 0) watch_ = std::thread(&UciSession::watchWorker, this);
+    watch_ = std::thread(&UciSession::watchWorker, this);
 }
 
 void UciSession::commandStop() {
@@ -350,6 +351,8 @@ void UciSession::searchWorker() {
     const SearchResult result = engine_->runSearch();
 
     std::unique_lock<std::mutex> lock(mutex_);
+    // The whole search's count and speed, up to the moment it ended.
+    out_.line(formatNodes(nodeCount_.update(result.nodes), elapsedMs()));
     engineDone_ = true;
     changed_.notify_all();
     // "go infinite" and a ponder search answer only when told: an early end waits.
@@ -378,18 +381,26 @@ std::string UciSession::ponderMoveAfter(Move best) {
     return completed.size() > 1 ? uciMove(moveText(completed[1])) : std::string();
 }
 
+// Stops the search at the front end's deadline, when one is armed, and tells the node count at
+// every progress interval, until the engine returns or is told to stop.
 void UciSession::watchWorker() {
     std::unique_lock<std::mutex> lock(mutex_);
+    const auto interval = std::chrono::milliseconds(std::max<int64_t>(settings_.progressIntervalMs, 1));
+    Clock::time_point nextProgress = searchStart_ + interval;
     while (!engineDone_ && !stopRequested_) {
-        if (!deadlineArmed_) {
-            changed_.wait(lock);
-        } else if (Clock::now() >= deadline_) {
+        const Clock::time_point now = Clock::now();
+        if (deadlineArmed_ && now >= deadline_) {
             requestStopLocked();
+        } else if (now >= nextProgress) {
+            showProgressLocked();
+            nextProgress += interval;
         } else {
-            changed_.wait_until(lock, deadline_);
+            changed_.wait_until(lock, deadlineArmed_ ? std::min(deadline_, nextProgress) : nextProgress);
         }
     }
 }
+
+void UciSession::showProgressLocked() { out_.line(formatNodes(nodeCount_.update(engine_->nodesSoFar()), elapsedMs())); }
 
 void UciSession::requestStopLocked() {
     if (!searching_ || stopRequested_) return;
@@ -404,7 +415,10 @@ int64_t UciSession::elapsedMs() const {
 
 // ---- Reports (on the searching thread, except texts, which come between searches too) ----
 
-void UciSession::showNodes(uint32_t nodes) { reports_.nodes = nodes; }
+void UciSession::showNodes(uint32_t nodes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reports_.nodes = static_cast<int64_t>(nodeCount_.update(nodes));
+}
 
 void UciSession::showDepth(int depth, int selectiveDepth) {
     reports_.depth = depth;

@@ -1,7 +1,7 @@
 // One UCI conversation with an engine linked into the program. The reader (whoever calls
 // handleLine) parses the commands and sets the engine up between searches; each search runs on a
 // worker thread, and a watch thread stops it on the front end's own limit (movetime, and the
-// guard against a flag fall). While a search runs, the reader still answers isready and passes
+// guard against a flag fall) and tells the node count every second. While a search runs, the reader still answers isready and passes
 // stop, ponderhit and quit to the engine.
 #pragma once
 
@@ -20,6 +20,7 @@
 #include "engine/interface/engine.h"
 #include "uci/clock_mapping.h"
 #include "uci/game_check.h"
+#include "uci/node_count.h"
 #include "uci/uci_options.h"
 
 namespace varnek::uci {
@@ -32,6 +33,7 @@ using EngineSource = std::function<std::shared_ptr<Engine>(const EngineSettings&
 struct SessionSettings {
     int hashMegabytes = DEFAULT_HASH_MB;  // the Hash option's default
     int64_t currentMoveDelayMs = 1000;    // "info currmove" lines only once a search ran this long
+    int64_t progressIntervalMs = 1000;    // an "info nodes" line this often while a search runs
     std::string logFolder = "./";         // where the engine's log goes when LogFile is on
     EngineSource engineSource;            // none: a new engine at each start
 };
@@ -108,6 +110,7 @@ private:
     void searchWorker();
     void watchWorker();
     void requestStopLocked();
+    void showProgressLocked();
     std::string ponderMoveAfter(Move best);
     int64_t elapsedMs() const;
 
@@ -139,6 +142,7 @@ private:
     Clock::time_point searchStart_;  // written before the worker starts, read by it
     Clock::time_point clockStart_;   // go, or the ponderhit
     std::string fallbackMove_;       // a legal move, or empty when there is none
+    WideNodeCount nodeCount_;        // the engine's readings, widened: from the search and the watch
     SearchReports reports_;
 };
 

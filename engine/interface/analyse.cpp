@@ -24,6 +24,8 @@ void EngineController::BeginAnalyse(int32_t ponder, int32_t lines) {
     stopReason.store(0, std::memory_order_relaxed);
     stopRequested.store(0, std::memory_order_relaxed);
     timeUpWhilePondering.store(0, std::memory_order_relaxed);
+    publishedMainNodes.store(0, std::memory_order_relaxed);
+    helpers->clearNodes();
 }
 
 Move EngineController::RunAnalyse(Score& score) {

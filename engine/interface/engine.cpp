@@ -111,6 +111,7 @@ SearchResult Engine::runSearch() {
     std::lock_guard<std::mutex> hold(searchMutex_);
     SearchResult result;
     result.move = controller_->RunAnalyse(result.score);
+    result.nodes = controller_->board->nodeCount + controller_->HelperNodes();
     return result;
 }
 
@@ -121,6 +122,7 @@ SearchResult Engine::search(const SearchRequest& request) {
 
 void Engine::stop() { controller_->stopAnalyse(); }
 void Engine::ponderHit() { controller_->ponderingOff(); }
+uint32_t Engine::nodesSoFar() const { return controller_->PublishedNodes(); }
 
 std::vector<Move> Engine::completeLine(const Move* line, int wanted, int matePlies) {
     EngineController& ctl = *controller_;

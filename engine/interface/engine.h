@@ -53,6 +53,7 @@ struct SearchRequest {
 struct SearchResult {
     Move move = NO_MOVE;  // NO_MOVE without a legal move (or in an illegal position)
     Score score = 0;      // the side to move's view, in the search's scale
+    uint32_t nodes = 0;   // nodes of every thread, counted modulo 2^32
 };
 
 class Engine {
@@ -99,6 +100,9 @@ public:
     SearchResult search(const SearchRequest& request);
     void stop();
     void ponderHit();
+    // The running search's nodes on every thread (modulo 2^32) as the threads last published
+    // them, a few thousand nodes behind; from any thread once beginSearch has returned.
+    uint32_t nodesSoFar() const;
 
     // The line from the current position: `line` (ended by an invalid move or NULL_MOVE) as far
     // as it is legal, then the transposition table's moves up to `wanted` moves in all, ending

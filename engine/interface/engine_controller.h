@@ -67,6 +67,8 @@ public:
     void StartHelpers();
     void StopHelpers() { helpers->stop(); }
     uint32_t HelperNodes() const { return helpers->nodes(); }
+    // Nodes of the current search on every thread, as last published; from any thread.
+    uint32_t PublishedNodes() const { return publishedMainNodes.load(std::memory_order_relaxed) + HelperNodes(); }
 
     // ---- One search (analyse.cpp) ----
     // The whole search on the caller's thread, as the host asks for it.
@@ -108,6 +110,8 @@ public:
     std::atomic<uint8_t> timeUpWhilePondering{0};
     std::atomic<uint8_t> pondering{0};
     alignas(CACHE_LINE) uint8_t softStopAllowed = 0;  // the soft limits may end the search; the search sets it
+    // The main search's node count as of its last look at the clock, for readers on other threads.
+    std::atomic<uint32_t> publishedMainNodes{0};
     int16_t keyHistoryCount = 0;
     uint64_t keyHistory[KEY_HISTORY_SLOTS] = {};
     std::unique_ptr<CVBoard> board;

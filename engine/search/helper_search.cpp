@@ -78,7 +78,10 @@ uint32_t Searcher::NodesOfAllThreads() const {
 // A helper that has spent its share of a node budget ends every helper: the main search, which
 // may fall behind when its thread waits for a processor, spends the rest.
 bool Searcher::TimeUpInSearch() {
-    if (!isHelper()) return controller->TimeUpInSearch();
+    if (!isHelper()) {
+        controller->publishedMainNodes.store(board->nodeCount, std::memory_order_relaxed);
+        return controller->TimeUpInSearch();
+    }
     publishedNodes->store(board->nodeCount, std::memory_order_relaxed);
     const uint32_t limit = controller->limits.nodes;
     if (limit != 0 && board->nodeCount >= limit / static_cast<uint32_t>(controller->Threads()))

@@ -58,4 +58,9 @@ uint32_t SearchThreads::nodes() const {
     return sum;
 }
 
+void SearchThreads::clearNodes() {
+    stop();
+    for (auto& h : helpers_) h->nodes.store(0, std::memory_order_relaxed);
+}
+
 }  // namespace varnek

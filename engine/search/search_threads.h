@@ -43,6 +43,9 @@ public:
     void stop();
     // The helpers' nodes of the current search as last published (every few thousand nodes).
     uint32_t nodes() const;
+    // Forgets the last search's counts (a search that answers without its helpers reports none
+    // of theirs); between searches.
+    void clearNodes();
 
 private:
     struct Helper {

@@ -28,6 +28,15 @@ TEST(InfoFormat, ScoresInCentipawnsAndMatesInMoves) {
     for (const Case& c : cases) EXPECT_EQ(scoreText(c.score, c.kind), c.text) << c.score;
 }
 
+TEST(InfoFormat, NodeLinesGiveTheSpeedOverTheWholeTime) {
+    EXPECT_EQ(formatNodes(0, 0), "info nodes 0 nps 0 time 0");
+    EXPECT_EQ(formatNodes(12345, 0), "info nodes 12345 nps 0 time 0");
+    EXPECT_EQ(formatNodes(2500000, 1000), "info nodes 2500000 nps 2500000 time 1000");
+    EXPECT_EQ(formatNodes(7000001, 2999), "info nodes 7000001 nps 2334111 time 2999");
+    // Past 2^32 nodes (a long analysis) nothing is cut.
+    EXPECT_EQ(formatNodes(6000000000ull, 2000000), "info nodes 6000000000 nps 3000000 time 2000000");
+}
+
 TEST(InfoFormat, ReadsMainLineTexts) {
     EXPECT_EQ(lineKind("e2e4 e7e5 "), LineKind::MAIN);
     EXPECT_EQ(lineKind("e2e4!"), LineKind::FAIL_HIGH);

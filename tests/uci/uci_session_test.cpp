@@ -353,6 +353,63 @@ TEST_F(SessionTest, MainLinesAreShownWholeAndTheBestMoveHasItsPonderMove) {
     expectSoundBestMove(bestMoves()[0], game);
 }
 
+// "info nodes" lines: every progress interval while the search runs, and once more when it ends,
+// with the whole search's count; the count never goes back, though the threads publish theirs late.
+TEST_P(SessionControl, NodeLinesComeWhileSearchingAndOnceMoreAtTheEnd) {
+    SessionSettings settings;
+    settings.hashMegabytes = 4;
+    settings.progressIntervalMs = 5;
+    settings.logFolder = folder_.withSeparator();
+    session_.reset();
+    session_ = std::make_unique<UciSession>(out_, settings);
+    const size_t from = mark();
+    send({"setoption name Threads value " + std::to_string(GetParam()), "position startpos", "go infinite"});
+    int progressLines = 0;
+    ASSERT_TRUE(collector_.waitFor([&](const std::string& line) {
+        return startsWith(line, "info nodes ") && ++progressLines == 3;
+    }));
+    send({"stop"});
+    session_->waitForSearchEnd();
+
+    const std::vector<std::string> out = linesSince(from);
+    ASSERT_GE(out.size(), 2u);
+    ASSERT_TRUE(startsWith(out.back(), "bestmove "));
+    const std::string& last = out[out.size() - 2];
+    ASSERT_TRUE(startsWith(last, "info nodes ")) << last;
+    int64_t nodes = 0, time = 0, mainLineNodes = 0;
+    for (const std::string& line : out) {
+        if (line.find(" pv ") != std::string::npos) mainLineNodes = std::max(mainLineNodes, valueOf(line, "nodes"));
+        if (!startsWith(line, "info nodes ")) continue;
+        EXPECT_EQ(wordsOf(line).size(), 7u) << line;
+        EXPECT_GE(valueOf(line, "nodes"), nodes) << line;
+        EXPECT_GE(valueOf(line, "time"), time) << line;
+        nodes = valueOf(line, "nodes");
+        time = valueOf(line, "time");
+        if (time > 0) {
+            EXPECT_EQ(valueOf(line, "nps"), nodes * 1000 / time) << line;
+        }
+    }
+    EXPECT_GT(nodes, 0);
+    EXPECT_GE(nodes, mainLineNodes) << last;
+}
+
+// A single legal move answers without the helpers: none of their nodes from the search before
+// shows in its count.
+TEST_P(SessionControl, SingleMoveAnswerCountsNoEarlierNodes) {
+    send({"position startpos", "go depth 7"});
+    session_->waitForSearchEnd();
+    const size_t from = mark();
+    send({"position fen " + ONE_MOVE, "go depth 5"});
+    session_->waitForSearchEnd();
+    const std::vector<std::string> out = linesSince(from);
+    ASSERT_GE(out.size(), 2u);
+    ASSERT_EQ(out.back(), "bestmove a8b8");
+    for (const std::string& line : out)
+        if (valueOf(line, "nodes") >= 0) {
+            EXPECT_LT(valueOf(line, "nodes"), 100) << line;
+        }
+}
+
 TEST_F(SessionTest, StopWithoutSearchDoesNothing) {
     send({"stop", "stop", "ponderhit", "isready"});
     const std::vector<std::string> out = lines();
