@@ -67,9 +67,21 @@ void Evaluator::loadRecords() {
     const bool withPawnEnding = isPawnEnding(material.endgameType) || trace;
     if (!kingPawnCache || !kingPawnCache->probe(s->pawnKingKey, kingPawns) ||
         (withPawnEnding && kingPawns.pawnEnding == PAWN_ENDING_NOT_COMPUTED)) {
-        evalKingsAndPawns(kingPawns, withPawnEnding);
+        if (withPawnEnding || !kingPawnRecordOfOtherSide())
+            evalKingsAndPawns(kingPawns, withPawnEnding);
         if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
     }
+}
+
+// Only the pawn-ending score of a king-pawn record depends on the side to move, so a record
+// without it serves both sides. After a move that left pawns and kings alone (most moves of a
+// rook ending) the other side's record often stands in the neighbouring slot: the side bit is
+// the lowest bit of the slot index. True when it did and kingPawns now holds it, without the
+// pawn-ending score.
+bool Evaluator::kingPawnRecordOfOtherSide() {
+    if (!kingPawnCache || !kingPawnCache->probe(board->state->pawnKingKey ^ SIDE_KEY_BIT, kingPawns)) return false;
+    kingPawns.pawnEnding = PAWN_ENDING_NOT_COMPUTED;
+    return true;
 }
 
 // Every term of a position that is not a pure pawn ending, in the order their side effects need:

@@ -148,6 +148,7 @@ public:
 
 private:
     void loadRecords();
+    bool kingPawnRecordOfOtherSide();
     int sumOfTerms();
     int16_t evaluateUncached();  // the rest of evaluate() after a miss of the final-score cache
     int16_t storeFinal(int16_t score);
