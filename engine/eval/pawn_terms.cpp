@@ -1,6 +1,7 @@
 // Passed pawns on the actual board and the pressure on weak pawns.
 #include <bit>
 
+#include "engine/eval/attacked_pawn.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -26,8 +27,9 @@ int passerBonus(CVBoard& b, int s) {
     const int rank = relativeRank(s, Colour);
     const uint16_t* own = b.attacksBy(Colour);
     const uint16_t* enemy = b.attacksBy(Colour ^ 1);
-    // A pawn no enemy piece attacks loses nothing: the exchange is played out only when one does.
-    const bool safe = enemy[s] == 0 || b.seeOfSquare(s) == 0;
+    // A pawn no enemy piece attacks loses nothing; an attacked one is safe when the exchange on its
+    // square loses nothing.
+    const bool safe = enemy[s] == 0 || attackedPawnIsSafe<Colour>(b, s);
     int bonus = safe ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
