@@ -228,7 +228,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 
 }  // namespace
 
-void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const {
+void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame) const {
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
@@ -242,20 +242,24 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const 
     const Wings blackWings = wingsOf(c.summary.pawnBits[BLACK]);
 
     // 2, 6. King squares, the endgame table turned towards the enemy pawns.
-    int mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
     const int eg = squareValue(endgameTableFacing(blackWings), wk) - squareValue(endgameTableFacing(whiteWings), bk);
 
     // 3, 7. Passed pawns and races.
     SidePawns white = evalSidePawns(c, WHITE, withPawnEnding);
     SidePawns black = evalSidePawns(c, BLACK, withPawnEnding);
 
-    // 4, 5, 8. Shelters and castling pawns.
-    out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
-    out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
-    mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
-
-    // 9. Storms, with the kings on opposite wings.
-    if (std::abs(fileOf(wk) - fileOf(bk)) >= STORM_MIN_FILE_GAP) mg += stormValue(c, WHITE) - stormValue(c, BLACK);
+    // 2, 4, 5, 8, 9. The middlegame part: king squares, shelters, castling pawns, and storms with
+    // the kings on opposite wings.
+    int mg = 0;
+    out.shelterW = MIDDLEGAME_NOT_COMPUTED;
+    out.shelterB = 0;
+    if (withMiddlegame) {
+        mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
+        out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
+        out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
+        mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
+        if (std::abs(fileOf(wk) - fileOf(bk)) >= STORM_MIN_FILE_GAP) mg += stormValue(c, WHITE) - stormValue(c, BLACK);
+    }
 
     // 10. Outside passed pawns, for one side only.
     const bool whiteOutside = hasOutsidePasser(white, black, c.filesHavePawn(BLACK, 0), c.filesHavePawn(BLACK, 7));

@@ -85,8 +85,8 @@ bool recordsLoaded(const EvalPosition& pos) {
 }
 
 TEST(KingPawnSides, EvaluationWithTheOtherSidesRecordCachedScoresAsAFreshOne) {
-    EvalPosition cached;
-    ASSERT_TRUE(cached.eval.allocateCaches(1 << 12, 1 << 10));
+    EvalPosition cached, fresh;  // the fresh one without caches
+    ASSERT_TRUE(cached.eval.allocateCaches(1 << 8, 1 << 8));
     cached.eval.evalCache.reset();  // every evaluation loads its records
     for (const std::string& fen : positions(SCALE)) {
         for (const char first : {'w', 'b'}) {
@@ -94,8 +94,6 @@ TEST(KingPawnSides, EvaluationWithTheOtherSidesRecordCachedScoresAsAFreshOne) {
             for (const std::string& f : {withSideToMove(fen, first), withSideToMove(fen, second)}) {
                 cached.set(f);
                 const int16_t score = cached.eval.evaluate(-30000, 30000);
-                EvalPosition fresh;
-                ASSERT_TRUE(fresh.eval.allocateCaches(1 << 10, 1 << 8));
                 fresh.set(f);
                 ASSERT_EQ(score, fresh.eval.evaluate(-30000, 30000)) << f;
                 if (recordsLoaded(cached)) expectSameRecord(cached.eval.kingPawns, fresh.eval.kingPawns, f);
@@ -132,6 +130,82 @@ TEST(KingPawnSides, PawnEndingAfterTheOtherSidesRecordScoresForItsOwnSide) {
     EXPECT_EQ(score, fresh.eval.evaluate(-30000, 30000));
     EXPECT_EQ(pos.eval.kingPawns.pawnEnding, fresh.eval.kingPawns.pawnEnding);
     EXPECT_NE(whitePawnEnding, fresh.eval.kingPawns.pawnEnding) << "the side to move decides the race";
+}
+
+// The position with only its kings and pawns (castling rights and the en-passant square dropped
+// in both, so that the two share the king-pawn key).
+std::string kingsAndPawnsOnly(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, stm;
+    in >> placement >> stm;
+    std::string out;
+    int empty = 0;
+    for (const char c : placement) {
+        const bool piece = std::string("QRBNqrbn").find(c) != std::string::npos;
+        if (piece || (c >= '1' && c <= '8')) {
+            empty += piece ? 1 : c - '0';
+            continue;
+        }
+        if (empty) out += static_cast<char>('0' + empty);
+        empty = 0;
+        out += c;
+    }
+    if (empty) out += static_cast<char>('0' + empty);
+    return out + " " + stm + " - - 0 1";
+}
+
+std::string withoutRights(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, stm;
+    in >> placement >> stm;
+    return placement + " " + stm + " - - 0 1";
+}
+
+// Records made for the pawns and kings alone (no middlegame part, and a pawn-ending score of
+// their side to move), then the whole position with either side to move (finding the record
+// under its own key or the other side's), and the other way round: every score and record must
+// be a fresh evaluator's.
+TEST(KingPawnSides, RecordsOfOtherMaterialServeOnlyWhatTheyHold) {
+    EvalPosition cached, fresh;  // the fresh one without caches
+    ASSERT_TRUE(cached.eval.allocateCaches(1 << 8, 1 << 8));
+    cached.eval.evalCache.reset();
+    std::mt19937 rng(57721);
+    std::vector<std::string> fens;
+    appendRandomGamePositions(rng, 30 / SCALE, 120, fens);
+    int kingSafety = 0;
+    for (const std::string& fen : fens) {
+        const std::string whole = withoutRights(fen), bare = kingsAndPawnsOnly(fen);
+        for (const bool bareFirst : {true, false}) {
+            for (const int sides : {0, 1, 2, 3}) {
+                const std::string first = withSideToMove(bareFirst ? bare : whole, "wb"[sides & 1]);
+                const std::string second = withSideToMove(bareFirst ? whole : bare, "wb"[sides >> 1]);
+                for (const std::string& f : {first, second}) {
+                    cached.set(f);
+                    const int16_t score = cached.eval.evaluate(-30000, 30000);
+                    fresh.set(f);
+                    ASSERT_EQ(score, fresh.eval.evaluate(-30000, 30000)) << f;
+                    if (!recordsLoaded(cached)) continue;
+                    kingSafety += cached.eval.material.materialPhase > 3;
+                    // Parts this position does not need may be there from the other one.
+                    const KingPawnInfo& got = cached.eval.kingPawns;
+                    const KingPawnInfo& want = fresh.eval.kingPawns;
+                    ASSERT_EQ(got.kingEndgame, want.kingEndgame) << f;
+                    ASSERT_EQ(got.passedValueW, want.passedValueW) << f;
+                    ASSERT_EQ(got.passedValueB, want.passedValueB) << f;
+                    if (want.shelterW != MIDDLEGAME_NOT_COMPUTED) {
+                        ASSERT_EQ(got.shelterW, want.shelterW) << f;
+                        ASSERT_EQ(got.shelterB, want.shelterB) << f;
+                        ASSERT_EQ(got.kingMiddlegame, want.kingMiddlegame) << f;
+                    }
+                    if (want.pawnEnding != PAWN_ENDING_NOT_COMPUTED) {
+                        ASSERT_EQ(got.pawnEnding, want.pawnEnding) << f;
+                    }
+                }
+                cached.eval.clearCaches();
+            }
+        }
+    }
+    EXPECT_GT(kingSafety, 100 / SCALE) << "positions with king safety";
 }
 
 }  // namespace
