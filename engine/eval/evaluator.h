@@ -55,6 +55,7 @@ struct KingPawnInfo {
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED
+    int16_t centrePawns;     // centre squares the pawns attack, White's minus Black's (centrePawnBalance)
 };
 inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
 inline constexpr int16_t PAWN_ENDING_NOT_COMPUTED = INT16_MIN;  // the record was made for a position with pieces

@@ -1,6 +1,7 @@
 // Everything that depends only on the pawns, the kings, the castling rights and the side to
 // move: king square values, pawn shelters and storms, the value of passed pawns with their
-// kings, and a complete score for the pure pawn ending with its rook-pawn draws.
+// kings, a complete score for the pure pawn ending with its rook-pawn draws, and the pawns'
+// share of the centre (which the centre term adds).
 //
 // Cached under the pawn-king key; reads the pawn record of the same evaluation. Terms are
 // computed in the view of the side they belong to and subtracted for Black.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/eval/centre_pawns.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/king_escort.h"
@@ -280,6 +282,7 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     out.passedValueW = static_cast<int16_t>(white.passedValue);
     out.passedValueB = static_cast<int16_t>(-black.passedValue);
     out.pawnEnding = static_cast<int16_t>(pawnEnding);
+    out.centrePawns = static_cast<int16_t>(centrePawnBalance(c.summary.pawnBits[WHITE], c.summary.pawnBits[BLACK]));
 }
 
 }  // namespace varnek

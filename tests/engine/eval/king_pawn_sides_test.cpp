@@ -56,6 +56,7 @@ void expectSameRecord(const KingPawnInfo& a, const KingPawnInfo& b, const std::s
     ASSERT_EQ(a.passedValueW, b.passedValueW) << why;
     ASSERT_EQ(a.passedValueB, b.passedValueB) << why;
     ASSERT_EQ(a.pawnEnding, b.pawnEnding) << why;
+    ASSERT_EQ(a.centrePawns, b.centrePawns) << why;
 }
 
 KingPawnInfo recordWithoutPawnEnding(EvalPosition& pos, const std::string& fen) {
@@ -192,6 +193,7 @@ TEST(KingPawnSides, RecordsOfOtherMaterialServeOnlyWhatTheyHold) {
                     ASSERT_EQ(got.kingEndgame, want.kingEndgame) << f;
                     ASSERT_EQ(got.passedValueW, want.passedValueW) << f;
                     ASSERT_EQ(got.passedValueB, want.passedValueB) << f;
+                    ASSERT_EQ(got.centrePawns, want.centrePawns) << f;
                     if (want.shelterW != MIDDLEGAME_NOT_COMPUTED) {
                         ASSERT_EQ(got.shelterW, want.shelterW) << f;
                         ASSERT_EQ(got.shelterB, want.shelterB) << f;

@@ -314,6 +314,7 @@ TEST(KingsAndPawnsOracle, RecordWithoutThePawnEndingAgreesWithTheWholeRecord) {
         ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
         ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
         ASSERT_EQ(part.pawnEnding, PAWN_ENDING_NOT_COMPUTED) << fen;
+        ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
     }
 }
 
@@ -356,6 +357,7 @@ TEST(KingsAndPawnsOracle, RecordWithoutTheMiddlegamePartAgreesWithTheWholeRecord
             ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
             ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
             ASSERT_EQ(part.pawnEnding, withPawnEnding ? whole.pawnEnding : PAWN_ENDING_NOT_COMPUTED) << fen;
+            ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
         }
     }
 }
