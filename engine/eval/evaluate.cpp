@@ -62,14 +62,34 @@ void Evaluator::loadRecords() {
         evalPawnStructure(pawns);
         if (pawnCache) pawnCache->store(s->pawnKey, pawns);
     }
-    // The pawn-ending score only for the pure pawn endings that use it (and the eval command's
-    // trace); a record stored without it is made again when one of them finds it.
+    // The pawn-ending score only for the pure pawn endings that use it, the middlegame part only
+    // for the positions with king safety (and both for the eval command's trace); a record stored
+    // without a part is made again when a position that needs it finds it.
     const bool withPawnEnding = isPawnEnding(material.endgameType) || trace;
-    if (!kingPawnCache || !kingPawnCache->probe(s->pawnKingKey, kingPawns) ||
-        (withPawnEnding && kingPawns.pawnEnding == PAWN_ENDING_NOT_COMPUTED)) {
-        evalKingsAndPawns(kingPawns, withPawnEnding);
-        if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
-    }
+    if (kingPawnCache && kingPawnCache->probe(s->pawnKingKey, kingPawns) &&
+        !(withPawnEnding && kingPawns.pawnEnding == PAWN_ENDING_NOT_COMPUTED) &&
+        !(kingPawns.shelterW == MIDDLEGAME_NOT_COMPUTED && needsMiddlegameKingTerms()))
+        return;
+    const bool withMiddlegame = needsMiddlegameKingTerms();
+    if (withPawnEnding || !kingPawnRecordOfOtherSide(withMiddlegame))
+        evalKingsAndPawns(kingPawns, withPawnEnding, withMiddlegame);
+    if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
+}
+
+// King safety and the middlegame king squares count above the king-safety phase.
+bool Evaluator::needsMiddlegameKingTerms() const { return material.materialPhase > KING_SAFETY_PHASE || trace; }
+
+// Only the pawn-ending score of a king-pawn record depends on the side to move, so a record
+// without it serves both sides. After a move that left pawns and kings alone (most moves of a
+// rook ending) the other side's record often stands in the neighbouring slot: the side bit is
+// the lowest bit of the slot index. True when it did (with the middlegame part when that is
+// asked for) and kingPawns now holds it, without the pawn-ending score; kingPawns may be
+// overwritten either way.
+bool Evaluator::kingPawnRecordOfOtherSide(bool withMiddlegame) {
+    if (!kingPawnCache || !kingPawnCache->probe(board->state->pawnKingKey ^ SIDE_KEY_BIT, kingPawns)) return false;
+    if (withMiddlegame && kingPawns.shelterW == MIDDLEGAME_NOT_COMPUTED) return false;
+    kingPawns.pawnEnding = PAWN_ENDING_NOT_COMPUTED;
+    return true;
 }
 
 // Every term of a position that is not a pure pawn ending, in the order their side effects need:

@@ -44,18 +44,22 @@ inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED_KINGSIDE = 1 << 7;
 
 // Everything that depends only on pawns, kings, castling rights and the side to move (cached
 // under the pawn-king key).
+// The middlegame part (kingMiddlegame and the shelters) is left out of records made for
+// positions without king safety: then shelterW holds MIDDLEGAME_NOT_COMPUTED, the other two 0.
 struct KingPawnInfo {
     int16_t kingMiddlegame;  // used when materialPhase >= 6
     int16_t kingEndgame;     // used when materialPhase < 6
-    int16_t shelterW;        // <= 0
+    int16_t shelterW;        // <= 0, or MIDDLEGAME_NOT_COMPUTED
     int16_t shelterB;        // >= 0
     uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED
+    int16_t centrePawns;     // centre squares the pawns attack, White's minus Black's (centrePawnBalance)
 };
 inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
 inline constexpr int16_t PAWN_ENDING_NOT_COMPUTED = INT16_MIN;  // the record was made for a position with pieces
+inline constexpr int16_t MIDDLEGAME_NOT_COMPUTED = INT16_MIN;  // in shelterW: made for a position without king safety
 
 // Cache payloads; with their 8-byte keys the entries are 12, 64, 32 and 16 bytes, the sizes the
 // hash budget counts with.
@@ -113,8 +117,9 @@ public:
     void evalPawnStructure(PawnInfo& out) const;
     void evalKingsAndPawns(KingPawnInfo& out) const { evalKingsAndPawns(out, true); }
     // Without the pawn-ending score (PAWN_ENDING_NOT_COMPUTED in its place) unless asked for:
-    // only pure pawn endings use it, and it costs the most.
-    void evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const;
+    // only pure pawn endings use it, and it costs the most. Without the middlegame part
+    // (MIDDLEGAME_NOT_COMPUTED) when not asked for: only king safety and the middlegame use it.
+    void evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame = true) const;
 
     // ---- Terms, each from White's view, called by evaluate in this order ----
     int16_t evalPassedPawns();
@@ -148,6 +153,8 @@ public:
 
 private:
     void loadRecords();
+    bool kingPawnRecordOfOtherSide(bool withMiddlegame);
+    bool needsMiddlegameKingTerms() const;
     int sumOfTerms();
     int16_t evaluateUncached();  // the rest of evaluate() after a miss of the final-score cache
     int16_t storeFinal(int16_t score);

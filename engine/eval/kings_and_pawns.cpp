@@ -1,6 +1,7 @@
 // Everything that depends only on the pawns, the kings, the castling rights and the side to
 // move: king square values, pawn shelters and storms, the value of passed pawns with their
-// kings, and a complete score for the pure pawn ending with its rook-pawn draws.
+// kings, a complete score for the pure pawn ending with its rook-pawn draws, and the pawns'
+// share of the centre (which the centre term adds).
 //
 // Cached under the pawn-king key; reads the pawn record of the same evaluation. Terms are
 // computed in the view of the side they belong to and subtracted for Black.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/eval/centre_pawns.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/king_escort.h"
@@ -228,7 +230,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 
 }  // namespace
 
-void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const {
+void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame) const {
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
@@ -242,20 +244,24 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const 
     const Wings blackWings = wingsOf(c.summary.pawnBits[BLACK]);
 
     // 2, 6. King squares, the endgame table turned towards the enemy pawns.
-    int mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
     const int eg = squareValue(endgameTableFacing(blackWings), wk) - squareValue(endgameTableFacing(whiteWings), bk);
 
     // 3, 7. Passed pawns and races.
     SidePawns white = evalSidePawns(c, WHITE, withPawnEnding);
     SidePawns black = evalSidePawns(c, BLACK, withPawnEnding);
 
-    // 4, 5, 8. Shelters and castling pawns.
-    out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
-    out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
-    mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
-
-    // 9. Storms, with the kings on opposite wings.
-    if (std::abs(fileOf(wk) - fileOf(bk)) >= STORM_MIN_FILE_GAP) mg += stormValue(c, WHITE) - stormValue(c, BLACK);
+    // 2, 4, 5, 8, 9. The middlegame part: king squares, shelters, castling pawns, and storms with
+    // the kings on opposite wings.
+    int mg = 0;
+    out.shelterW = MIDDLEGAME_NOT_COMPUTED;
+    out.shelterB = 0;
+    if (withMiddlegame) {
+        mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
+        out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
+        out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
+        mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
+        if (std::abs(fileOf(wk) - fileOf(bk)) >= STORM_MIN_FILE_GAP) mg += stormValue(c, WHITE) - stormValue(c, BLACK);
+    }
 
     // 10. Outside passed pawns, for one side only.
     const bool whiteOutside = hasOutsidePasser(white, black, c.filesHavePawn(BLACK, 0), c.filesHavePawn(BLACK, 7));
@@ -276,6 +282,7 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding) const 
     out.passedValueW = static_cast<int16_t>(white.passedValue);
     out.passedValueB = static_cast<int16_t>(-black.passedValue);
     out.pawnEnding = static_cast<int16_t>(pawnEnding);
+    out.centrePawns = static_cast<int16_t>(centrePawnBalance(c.summary.pawnBits[WHITE], c.summary.pawnBits[BLACK]));
 }
 
 }  // namespace varnek

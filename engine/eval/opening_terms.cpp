@@ -16,24 +16,6 @@ int sq(int file, int rank) { return makeSquare(file, rank); }
 
 constexpr int CENTRE_SQUARE_WEIGHT = 4;  // an inner square counts twice
 
-// The centre c3..f6 and its inner four d4..e5 as pawn bitboards (bit file * 8 + rank).
-constexpr uint64_t CENTRE_BITS = 0x00003C3C3C3C0000ull;
-constexpr uint64_t INNER_CENTRE_BITS = 0x0000001818000000ull;
-
-// The squares a colour's pawns attack; a pawn on the last rank would wrap into the next file's
-// first rank, which is outside the centre.
-constexpr uint64_t whitePawnAttacks(uint64_t pawns) { return (pawns << 9) | (pawns >> 7); }
-constexpr uint64_t blackPawnAttacks(uint64_t pawns) { return (pawns << 7) | (pawns >> 9); }
-
-// The centre squares pawns attack, the inner four counting twice. The centre's four files of
-// four ranks are folded into sixteen bits (c, e, d, f from the low end) to be counted at once;
-// the inner squares are four bits of one sixteen-bit window.
-int centrePawnControl(uint64_t attacks) {
-    const uint64_t centre = (attacks & CENTRE_BITS) >> 18;
-    const uint64_t inner = (attacks & INNER_CENTRE_BITS) >> 27;
-    return popCount16(static_cast<uint16_t>(centre | (centre >> 12))) + popCount16(static_cast<uint16_t>(inner));
-}
-
 // One colour's development from its own view; Black's home squares are White's mirrored.
 int developmentOf(const CVBoard& b, int colour, int phase) {
     const int home = colour == WHITE ? 0 : 7;
@@ -93,7 +75,8 @@ int16_t Evaluator::evalDevelopment() {
     return static_cast<int16_t>(developmentOf(*board, WHITE, phase) - developmentOf(*board, BLACK, phase));
 }
 
-// Control of c3..f6, the inner four counting double; a pawn's control counts once more.
+// Control of c3..f6, the inner four counting double; a pawn's control counts once more (the
+// pawns' share comes with the king-pawn record, it depends on the pawns alone).
 // Each file of the centre is one word of four masks, its attackers counted at once.
 int16_t Evaluator::evalCentre() {
     const CVBoard& b = *board;
@@ -104,8 +87,7 @@ int16_t Evaluator::evalCentre() {
         control += popCount64(white) - popCount64(black);
         if (file == 3 || file == 4) control += popCount64(white & INNER_RANKS) - popCount64(black & INNER_RANKS);
     }
-    const uint64_t* pawns = b.list->pawnSummary.pawnBits;
-    control += centrePawnControl(whitePawnAttacks(pawns[WHITE])) - centrePawnControl(blackPawnAttacks(pawns[BLACK]));
+    control += kingPawns.centrePawns;  // the pawns' share, from the king-pawn record
     int sum = CENTRE_SQUARE_WEIGHT * control;
     const int phase = material.materialPhase;
     if (phase < 6) sum = sum * 10 / centreDivisor[phase];

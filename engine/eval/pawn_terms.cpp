@@ -1,6 +1,7 @@
 // Passed pawns on the actual board and the pressure on weak pawns.
 #include <bit>
 
+#include "engine/eval/attacked_pawn.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -17,6 +18,17 @@ constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange 
 
 inline int attackers(const uint16_t* mask, int sq) { return popCount16(mask[sq]); }
 
+// The exchange value of the pawn of Colour on s promoting to a queen on the empty square front.
+// With neither square attacked by the enemy nothing takes the queen (an enemy rook or queen
+// behind the pawn on its file would attack s), and it wins its value over the pawn's.
+template <int Colour>
+int promotionGain(const CVBoard& b, int s, int front) {
+    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
+    if (enemy[front] == 0 && enemy[s] == 0) return pieceValue(QUEEN) - pieceValue(PAWN);
+    const uint8_t queen = Colour == WHITE ? WQ : BQ;
+    return b.see(Move{uint8_t(s), queen, uint8_t(front), uint8_t(PROMOTION | EMPTY)});
+}
+
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `Colour`
 // on s; returned from that colour's view (positive is good for it). Written once per colour, so
 // its directions and piece codes are constants.
@@ -26,8 +38,9 @@ int passerBonus(CVBoard& b, int s) {
     const int rank = relativeRank(s, Colour);
     const uint16_t* own = b.attacksBy(Colour);
     const uint16_t* enemy = b.attacksBy(Colour ^ 1);
-    // A pawn no enemy piece attacks loses nothing: the exchange is played out only when one does.
-    const bool safe = enemy[s] == 0 || b.seeOfSquare(s) == 0;
+    // A pawn no enemy piece attacks loses nothing; an attacked one is safe when the exchange on its
+    // square loses nothing.
+    const bool safe = enemy[s] == 0 || attackedPawnIsSafe<Colour>(b, s);
     int bonus = safe ? PASSER_RANK_STEP * rank : -EN_PRISE_PASSER;
 
     const int front = s + forward;
@@ -36,8 +49,7 @@ int passerBonus(CVBoard& b, int s) {
         return bonus - blockerPenalty[typeOf(blocker)];
     }
     if (rank == 6 && blocker == EMPTY) {
-        const uint8_t queen = Colour == WHITE ? WQ : BQ;
-        int gain = b.see(Move{uint8_t(s), queen, uint8_t(front), uint8_t(PROMOTION | EMPTY)});
+        const int gain = promotionGain<Colour>(b, s, front);
         return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;
     }
     // Walk the path: each square the pawn could safely reach adds a little, an own piece ends it.

@@ -1,5 +1,5 @@
-// The centre term counts the pawns' share of the control from the pawn bitboards, folded into
-// one table lookup; here it is counted again square by square from the attack masks.
+// The centre term counts the pawns' share of the control from the pawn bitboards (with the
+// king-pawn record); here it is counted again square by square from the attack masks.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,9 +34,7 @@ TEST(CentreOracle, PawnBitboardsAgreeWithTheAttackMasks) {
     EvalPosition pos;
     for (int i = 0; i < 4000; ++i) {
         const std::string fen = randomFen(rng, crowded);
-        pos.set(fen);
-        Evaluator& e = pos.eval;
-        e.evalMaterial(e.material);
+        Evaluator& e = pos.setForTerms(fen);  // the pawns' share comes with the king-pawn record
         ASSERT_EQ(e.evalCentre(), slowCentre(pos.board, e.material.materialPhase)) << fen;
     }
 }

@@ -314,6 +314,7 @@ TEST(KingsAndPawnsOracle, RecordWithoutThePawnEndingAgreesWithTheWholeRecord) {
         ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
         ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
         ASSERT_EQ(part.pawnEnding, PAWN_ENDING_NOT_COMPUTED) << fen;
+        ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
     }
 }
 
@@ -336,6 +337,57 @@ TEST(KingsAndPawnsOracle, PawnEndingRemakesARecordStoredWithoutItsScore) {
     fresh.set(pawnEnding);
     EXPECT_EQ(score, fresh.eval.evaluate(-30000, 30000));
     EXPECT_EQ(pos.eval.kingPawns.pawnEnding, fresh.eval.kingPawns.pawnEnding);
+}
+
+// Positions without king safety get the record without its middlegame part; everything else in
+// it must be what the whole record holds.
+TEST(KingsAndPawnsOracle, RecordWithoutTheMiddlegamePartAgreesWithTheWholeRecord) {
+    EvalPosition pos;
+    for (const std::string& fen : positions()) {
+        pos.set(fen);
+        const KingPawnInfo whole = pos.kingPawns();
+        for (const bool withPawnEnding : {false, true}) {
+            KingPawnInfo part{};
+            pos.eval.evalKingsAndPawns(part, withPawnEnding, false);
+            ASSERT_EQ(part.kingMiddlegame, 0) << fen;
+            ASSERT_EQ(part.kingEndgame, whole.kingEndgame) << fen;
+            ASSERT_EQ(part.shelterW, MIDDLEGAME_NOT_COMPUTED) << fen;
+            ASSERT_EQ(part.shelterB, 0) << fen;
+            for (int f = 0; f < 8; ++f) ASSERT_EQ(part.fileFlags[f], whole.fileFlags[f]) << fen << " file " << f;
+            ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
+            ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
+            ASSERT_EQ(part.pawnEnding, withPawnEnding ? whole.pawnEnding : PAWN_ENDING_NOT_COMPUTED) << fen;
+            ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
+        }
+    }
+}
+
+// The king-pawn key leaves the pieces out: a position with king safety that finds the record a
+// rook ending stored (under its own key, or the other side's) must make it again with its
+// middlegame part, and score as a fresh evaluator does.
+TEST(KingsAndPawnsOracle, KingSafetyRemakesARecordStoredWithoutItsMiddlegamePart) {
+    const std::string withQueens = "2rqk3/ppp2ppp/8/8/8/8/PPP2PPP/2RQK3 w - - 0 1";
+    for (const std::string rookEnding : {"2r1k3/ppp2ppp/8/8/8/8/PPP2PPP/2R1K3 w - - 0 1",
+                                         "2r1k3/ppp2ppp/8/8/8/8/PPP2PPP/2R1K3 b - - 0 1"}) {
+        EvalPosition pos;
+        ASSERT_TRUE(pos.eval.allocateCaches(1024, 1024));
+        pos.set(rookEnding);
+        pos.eval.evaluate(-30000, 30000);
+        ASSERT_LE(pos.eval.material.materialPhase, 3) << rookEnding;
+        ASSERT_EQ(pos.eval.kingPawns.shelterW, MIDDLEGAME_NOT_COMPUTED) << rookEnding;
+        pos.set(withQueens);
+        const int16_t score = pos.eval.evaluate(-30000, 30000);
+        ASSERT_GT(pos.eval.material.materialPhase, 3);
+
+        EvalPosition fresh;
+        ASSERT_TRUE(fresh.eval.allocateCaches(1024, 1024));
+        fresh.set(withQueens);
+        EXPECT_EQ(score, fresh.eval.evaluate(-30000, 30000)) << rookEnding;
+        EXPECT_EQ(pos.eval.kingPawns.shelterW, fresh.eval.kingPawns.shelterW) << rookEnding;
+        EXPECT_EQ(pos.eval.kingPawns.shelterB, fresh.eval.kingPawns.shelterB) << rookEnding;
+        EXPECT_EQ(pos.eval.kingPawns.kingMiddlegame, fresh.eval.kingPawns.kingMiddlegame) << rookEnding;
+        EXPECT_NE(fresh.eval.kingPawns.shelterW, 0) << "the test needs a shelter that counts";
+    }
 }
 
 }  // namespace
