@@ -280,19 +280,38 @@ std::vector<std::string> positions() {
     return fens;
 }
 
+// The fields every record holds, whatever parts were left out: the endgame king value, the file
+// flags and both sides' passed-pawn values.
+::testing::AssertionResult sameCommonFields(const KingPawnInfo& got, const KingPawnInfo& want) {
+    if (got.kingEndgame != want.kingEndgame)
+        return ::testing::AssertionFailure() << "kingEndgame " << got.kingEndgame << ", wanted " << want.kingEndgame;
+    for (int f = 0; f < 8; ++f)
+        if (got.fileFlags[f] != want.fileFlags[f])
+            return ::testing::AssertionFailure() << "fileFlags of file " << f << ": " << int(got.fileFlags[f])
+                                                 << ", wanted " << int(want.fileFlags[f]);
+    if (got.passedValueW != want.passedValueW || got.passedValueB != want.passedValueB)
+        return ::testing::AssertionFailure() << "passed values " << got.passedValueW << "/" << got.passedValueB
+                                             << ", wanted " << want.passedValueW << "/" << want.passedValueB;
+    return ::testing::AssertionSuccess();
+}
+
+// The middlegame part: the king's middlegame value and both shelters.
+::testing::AssertionResult sameMiddlegameFields(const KingPawnInfo& got, const KingPawnInfo& want) {
+    if (got.kingMiddlegame != want.kingMiddlegame || got.shelterW != want.shelterW || got.shelterB != want.shelterB)
+        return ::testing::AssertionFailure() << "middlegame part " << got.kingMiddlegame << "/" << got.shelterW << "/"
+                                             << got.shelterB << ", wanted " << want.kingMiddlegame << "/"
+                                             << want.shelterW << "/" << want.shelterB;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(KingsAndPawnsOracle, RecordAgreesWithThePawnByPawnWalk) {
     EvalPosition pos;
     for (const std::string& fen : positions()) {
         pos.set(fen);
         const KingPawnInfo fast = pos.kingPawns();
         const KingPawnInfo slow = slowKingsAndPawns(pos.eval);
-        ASSERT_EQ(fast.kingMiddlegame, slow.kingMiddlegame) << fen;
-        ASSERT_EQ(fast.kingEndgame, slow.kingEndgame) << fen;
-        ASSERT_EQ(fast.shelterW, slow.shelterW) << fen;
-        ASSERT_EQ(fast.shelterB, slow.shelterB) << fen;
-        for (int f = 0; f < 8; ++f) ASSERT_EQ(fast.fileFlags[f], slow.fileFlags[f]) << fen << " file " << f;
-        ASSERT_EQ(fast.passedValueW, slow.passedValueW) << fen;
-        ASSERT_EQ(fast.passedValueB, slow.passedValueB) << fen;
+        ASSERT_TRUE(sameCommonFields(fast, slow)) << fen;
+        ASSERT_TRUE(sameMiddlegameFields(fast, slow)) << fen;
         ASSERT_EQ(fast.pawnEnding, slow.pawnEnding) << fen;
     }
 }
@@ -306,13 +325,8 @@ TEST(KingsAndPawnsOracle, RecordWithoutThePawnEndingAgreesWithTheWholeRecord) {
         const KingPawnInfo whole = pos.kingPawns();
         KingPawnInfo part{};
         pos.eval.evalKingsAndPawns(part, false);
-        ASSERT_EQ(part.kingMiddlegame, whole.kingMiddlegame) << fen;
-        ASSERT_EQ(part.kingEndgame, whole.kingEndgame) << fen;
-        ASSERT_EQ(part.shelterW, whole.shelterW) << fen;
-        ASSERT_EQ(part.shelterB, whole.shelterB) << fen;
-        for (int f = 0; f < 8; ++f) ASSERT_EQ(part.fileFlags[f], whole.fileFlags[f]) << fen << " file " << f;
-        ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
-        ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
+        ASSERT_TRUE(sameCommonFields(part, whole)) << fen;
+        ASSERT_TRUE(sameMiddlegameFields(part, whole)) << fen;
         ASSERT_EQ(part.pawnEnding, PAWN_ENDING_NOT_COMPUTED) << fen;
         ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
     }
@@ -349,13 +363,10 @@ TEST(KingsAndPawnsOracle, RecordWithoutTheMiddlegamePartAgreesWithTheWholeRecord
         for (const bool withPawnEnding : {false, true}) {
             KingPawnInfo part{};
             pos.eval.evalKingsAndPawns(part, withPawnEnding, false);
+            ASSERT_TRUE(sameCommonFields(part, whole)) << fen;
             ASSERT_EQ(part.kingMiddlegame, 0) << fen;
-            ASSERT_EQ(part.kingEndgame, whole.kingEndgame) << fen;
             ASSERT_EQ(part.shelterW, MIDDLEGAME_NOT_COMPUTED) << fen;
             ASSERT_EQ(part.shelterB, 0) << fen;
-            for (int f = 0; f < 8; ++f) ASSERT_EQ(part.fileFlags[f], whole.fileFlags[f]) << fen << " file " << f;
-            ASSERT_EQ(part.passedValueW, whole.passedValueW) << fen;
-            ASSERT_EQ(part.passedValueB, whole.passedValueB) << fen;
             ASSERT_EQ(part.pawnEnding, withPawnEnding ? whole.pawnEnding : PAWN_ENDING_NOT_COMPUTED) << fen;
             ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
         }
