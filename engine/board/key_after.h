@@ -1,13 +1,16 @@
-// The position key a move will lead to, worked out without making it, so that the search can
-// start loading that position's table slots while make and the node's first steps run.
+// The position key a move will lead to, worked out without making it. Make starts from it (and
+// loads the new position's table slots with it before its other work); the search may ask for it
+// too. Inline, as make runs it for every move; included at the end of cv_board.h.
+#pragma once
+
 #include "engine/board/cv_board.h"
 
 namespace varnek {
 
-namespace {
+namespace key_after {
 
 // The piece terms of a move: the mover's squares, and what else the move takes off or moves.
-uint64_t pieceTermsOf(const CVBoard& b, Move m) {
+inline uint64_t pieceTermsOf(const CVBoard& b, Move m) {
     const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
     if (flags & EN_PASSANT) {
         const int victimSquare = isBlackPiece(p) ? to + 1 : to - 1;
@@ -25,9 +28,9 @@ uint64_t pieceTermsOf(const CVBoard& b, Move m) {
     return z;
 }
 
-}  // namespace
+}  // namespace key_after
 
-uint64_t CVBoard::keyAfter(Move m) const {
+inline uint64_t CVBoard::keyAfter(Move m) const {
     uint64_t key = state->hashKey;
     if (state->epSquare) key ^= epKey(state->epSquare);
     if (m.word() != NULL_MOVE.word()) {
@@ -35,7 +38,7 @@ uint64_t CVBoard::keyAfter(Move m) const {
             const int kept = rights & castleMask[m.to] & castleMask[m.from];
             if (kept != rights) key ^= castleKey(rights) ^ castleKey(kept);
         }
-        key ^= pieceTermsOf(*this, m);
+        key ^= key_after::pieceTermsOf(*this, m);
     }
     // The side bit says who moves next: set when it is Black.
     return sideToMove == WHITE ? key | SIDE_KEY_BIT : key & ~SIDE_KEY_BIT;
