@@ -53,10 +53,9 @@ enum MGPhase : uint32_t {
     PHASE_WINNING_CAPTURES = 1,
     PHASE_KILLER = 2,
     PHASE_OTHER_CAPTURES = 3,
-    PHASE_QUIETS_PENDING = 4,
-    PHASE_BEST_QUIETS = 5,
-    PHASE_REMAINING_QUIETS = 6,
-    PHASE_DONE = 7,
+    PHASE_BEST_QUIETS = 4,
+    PHASE_REMAINING_QUIETS = 5,
+    PHASE_DONE = 6,
 };
 
 // Per-ply move list, picker state and undo information. Make writes movePlayed, capturedSlot and
