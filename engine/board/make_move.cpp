@@ -19,6 +19,12 @@ inline void xorPawnKeys(PlyState* s, uint64_t z) {
     s->pawnKingKey ^= z;
 }
 
+// The balance follows the material, which only captures and promotions change (the record's
+// copy holds for every other move).
+inline void updateMaterialBalance(PlyState* s) {
+    s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
+}
+
 // The material signature term of `code` when the count goes from `from` to `to`.
 inline uint32_t materialKeyChange(int code, int from, int to) {
     return lowWord(zobrist[from * 16 + code]) ^ lowWord(zobrist[to * 16 + code]);
@@ -57,6 +63,7 @@ void CVBoard::unlinkPiece(int slot, int colour) {
 void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
     typeMask[code] ^= slotBit(slot);
     state->material[victimColour] = static_cast<uint16_t>(state->material[victimColour] - pieceValue(code));
+    updateMaterialBalance(state);
     state->pieceCount[victimColour] -= 1;
     if (typeOf(code) == PAWN) xorPawnKeys(state, pieceKey(code, sq));
     int left = popCount16(typeMask[code]);
@@ -147,7 +154,6 @@ void CVBoard::makeMove(Move m) {
                 if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
             }
         }
-        s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
     }
 
     // 11. Side to move bit of the pawn keys, the hash key as predicted, and the check status.
@@ -212,6 +218,7 @@ void CVBoard::makePromotion(Move m, int slot) {
     typeMask[pawn] ^= slotBit(slot);
     typeMask[p] ^= slotBit(slot);
     s->material[mover] = static_cast<uint16_t>(s->material[mover] + pieceValue(p) - pieceValue(PAWN));
+    updateMaterialBalance(s);
     int pawns = popCount16(typeMask[pawn]);
     int promoted = popCount16(typeMask[p]);
     s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
@@ -231,6 +238,7 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     togglePieceAttacks(victimSquare, false);
     typeMask[victimCode] ^= slotBit(victimSlot);
     s->material[victimColour] = static_cast<uint16_t>(s->material[victimColour] - pieceValue(PAWN));
+    updateMaterialBalance(s);
     s->pieceCount[victimColour] -= 1;
     xorPawnKeys(s, pieceKey(victimCode, victimSquare));
     int left = popCount16(typeMask[victimCode]);
