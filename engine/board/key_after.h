@@ -9,8 +9,9 @@ namespace varnek {
 
 namespace key_after {
 
-// The piece terms of a move: the mover's squares, and what else the move takes off or moves.
-inline uint64_t pieceTermsOf(const CVBoard& b, Move m) {
+// The piece terms of an e.p. capture, a castling move or a promotion: what else the move takes
+// off or moves besides the mover.
+inline uint64_t specialPieceTermsOf(Move m) {
     const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
     if (flags & EN_PASSANT) {
         const int victimSquare = isBlackPiece(p) ? to + 1 : to - 1;
@@ -21,9 +22,17 @@ inline uint64_t pieceTermsOf(const CVBoard& b, Move m) {
         const CastleRookSquares r = castleRookSquares(from, to);
         return pieceKey(p, from) ^ pieceKey(p, to) ^ pieceKey(rook, r.from) ^ pieceKey(rook, r.to);
     }
-    uint64_t z = (flags & CAPTURE) ? pieceKey(flags & 15, to) : 0;
-    if (flags & PROMOTION) return z ^ pieceKey((p & 8) | PAWN, from) ^ pieceKey(p, to);
-    z ^= pieceKey(p, from) ^ pieceKey(p, to);
+    const uint64_t z = (flags & CAPTURE) ? pieceKey(flags & 15, to) : 0;
+    return z ^ pieceKey((p & 8) | PAWN, from) ^ pieceKey(p, to);
+}
+
+// The piece terms of a move: the mover's squares, a victim on `to`, and the e.p. square a pawn's
+// double step opens. The rare kinds take one test on the way.
+inline uint64_t pieceTermsOf(const CVBoard& b, Move m) {
+    if (m.flags & (EN_PASSANT | CASTLE | PROMOTION)) return specialPieceTermsOf(m);
+    const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
+    uint64_t z = pieceKey(p, from) ^ pieceKey(p, to);
+    if (flags & CAPTURE) z ^= pieceKey(flags & 15, to);
     if (const int ep = b.enPassantSquareOpenedBy(m)) z ^= epKey(ep);
     return z;
 }
