@@ -10,8 +10,8 @@ namespace varnek {
 namespace key_after {
 
 // The piece terms of an e.p. capture, a castling move or a promotion: what else the move takes
-// off or moves besides the mover.
-inline uint64_t specialPieceTermsOf(Move m) {
+// off or moves besides the mover. Out of line: inlined, it costs make registers on every move.
+[[gnu::noinline]] inline uint64_t specialPieceTermsOf(Move m) {
     const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
     if (flags & EN_PASSANT) {
         const int victimSquare = isBlackPiece(p) ? to + 1 : to - 1;
