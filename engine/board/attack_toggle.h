@@ -166,8 +166,10 @@ inline void toggleRaysOf(CVBoard& b, int sq, unsigned sliders) {
 // cuts them back (called just after sq became occupied).
 inline void toggleRaysThrough(CVBoard& b, int sq, SliderSlots slidersOf) {
     const uint16_t* attacks = b.state->attacks;
-    if (const unsigned white = attacks[sq] & slidersOf.of[WHITE]) attack_toggle::toggleRaysOf<WHITE>(b, sq, white);
-    if (const unsigned black = attacks[sq + 8] & slidersOf.of[BLACK]) attack_toggle::toggleRaysOf<BLACK>(b, sq, black);
+    const unsigned white = attacks[sq] & slidersOf.of[WHITE], black = attacks[sq + 8] & slidersOf.of[BLACK];
+    if ((white | black) == 0) return;  // the common case: no slider reaches sq
+    if (white) attack_toggle::toggleRaysOf<WHITE>(b, sq, white);
+    if (black) attack_toggle::toggleRaysOf<BLACK>(b, sq, black);
 }
 
 inline void toggleRaysThrough(CVBoard& b, int sq) { toggleRaysThrough(b, sq, sliderSlots(b)); }

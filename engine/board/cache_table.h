@@ -12,6 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/board/slot_prefetch.h"
 #include "engine/board/table_memory.h"
 
 namespace varnek {
@@ -53,6 +54,12 @@ public:
     // Starts loading the slot of key into the cache ahead of its probe.
     void prefetch(uint64_t key) const {
         if (entries_) __builtin_prefetch(&entries_[static_cast<uint32_t>(key >> 32) & mask_]);
+    }
+
+    // The same slot as a target for make to load (an empty target while there are no entries).
+    SlotPrefetch slotPrefetch() const {
+        if (!entries_) return {};
+        return {reinterpret_cast<const char*>(entries_), mask_, sizeof(Entry), 0};
     }
 
     bool probe(uint64_t key, Payload& out) const {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/board/pawn_summary.h"
+#include "engine/board/slot_prefetch.h"
 #include "engine/board/tables.h"
 #include "engine/board/types.h"
 
@@ -52,10 +53,9 @@ enum MGPhase : uint32_t {
     PHASE_WINNING_CAPTURES = 1,
     PHASE_KILLER = 2,
     PHASE_OTHER_CAPTURES = 3,
-    PHASE_QUIETS_PENDING = 4,
-    PHASE_BEST_QUIETS = 5,
-    PHASE_REMAINING_QUIETS = 6,
-    PHASE_DONE = 7,
+    PHASE_BEST_QUIETS = 4,
+    PHASE_REMAINING_QUIETS = 5,
+    PHASE_DONE = 6,
 };
 
 // Per-ply move list, picker state and undo information. Make writes movePlayed, capturedSlot and
@@ -120,7 +120,7 @@ public:
     void makeMove(Move m);
     void unmakeMove();
     // The hash key of the position after m (a move of the side to move, or the null move),
-    // without making it.
+    // without making it (key_after.h).
     uint64_t keyAfter(Move m) const;
     // The en-passant square a pawn's double step opens: the square it passed, when an enemy pawn
     // can capture there; 0 for any other move.
@@ -195,6 +195,9 @@ public:
     uint32_t* history;           // 16384 counters: [to * 128 + (colour8 | from)]
     uint32_t nodeCount;
     uint8_t safeChecksOnly;
+    // The slots of the transposition table and the evaluation cache that make loads for the
+    // position it enters; set by the search while it works on this board, empty otherwise.
+    SlotPrefetch prefetchOnMake[2];
 
     uint16_t* attacksBy(int colour) const { return *attacksOf[colour]; }
 
@@ -257,3 +260,4 @@ PositionKeys computeKeys(const CVBoard& board);
 }  // namespace varnek
 
 #include "engine/board/check_queries.h"  // inline check tests of CVBoard
+#include "engine/board/key_after.h"       // inline key prediction of CVBoard

@@ -13,10 +13,16 @@ namespace varnek {
 
 namespace {
 
-inline void xorKeys(PlyState* s, uint64_t z) {
-    s->hashKey ^= z;
+// The hash key is not updated here: make sets it to keyAfter's prediction.
+inline void xorPawnKeys(PlyState* s, uint64_t z) {
     s->pawnKey ^= z;
     s->pawnKingKey ^= z;
+}
+
+// The balance follows the material, which only captures and promotions change (the record's
+// copy holds for every other move).
+inline void updateMaterialBalance(PlyState* s) {
+    s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
 }
 
 // The material signature term of `code` when the count goes from `from` to `to`.
@@ -57,12 +63,9 @@ void CVBoard::unlinkPiece(int slot, int colour) {
 void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
     typeMask[code] ^= slotBit(slot);
     state->material[victimColour] = static_cast<uint16_t>(state->material[victimColour] - pieceValue(code));
+    updateMaterialBalance(state);
     state->pieceCount[victimColour] -= 1;
-    uint64_t z = pieceKey(code, sq);
-    if (typeOf(code) == PAWN)
-        xorKeys(state, z);
-    else
-        state->hashKey ^= z;
+    if (typeOf(code) == PAWN) xorPawnKeys(state, pieceKey(code, sq));
     int left = popCount16(typeMask[code]);
     state->materialKey ^= materialKeyChange(code, left + 1, left);
     unlinkPiece(slot, victimColour);
@@ -70,6 +73,12 @@ void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) 
 
 void CVBoard::makeMove(Move m) {
     const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
+
+    // 0. The new position's key, worked out up front so that its table slots start loading now
+    //    and arrive while make runs; the steps below update the other keys.
+    const uint64_t key = keyAfter(m);
+    prefetchOnMake[0].run(key);
+    prefetchOnMake[1].run(key);
 
     // 1.-2. Advance both stacks; the new PlyState starts as a copy of the old one.
     ++nodeCount;
@@ -87,22 +96,19 @@ void CVBoard::makeMove(Move m) {
 
     // 3.-4. The old en-passant square expires.
     if (s->epSquare) {
-        xorKeys(s, epKey(s->epSquare));
+        xorPawnKeys(s, epKey(s->epSquare));
         s->epSquare = 0;
     }
     s->halfmoveClock += 1;
 
     if (m.word() != NULL_MOVE.word()) {
         const int slot = slotOn(from);
-        uint64_t delta = pieceKey(p, from) ^ pieceKey(p, to);
 
         // 7. Castling rights lost by touching a king or rook square.
         if (s->castleRights) {
             int kept = s->castleRights & castleMask[to] & castleMask[from];
             if (kept != s->castleRights) {
-                uint64_t z = castleKey(s->castleRights) ^ castleKey(kept);
-                s->hashKey ^= z;
-                s->pawnKingKey ^= z;
+                s->pawnKingKey ^= castleKey(s->castleRights) ^ castleKey(kept);
                 s->castleRights = static_cast<uint8_t>(kept);
             }
         }
@@ -131,6 +137,7 @@ void CVBoard::makeMove(Move m) {
                 pieces[slot].square = static_cast<uint8_t>(to);
 
                 if (typeOf(p) == PAWN) {
+                    uint64_t delta = pieceKey(p, from) ^ pieceKey(p, to);
                     // The en-passant square exists only when an enemy pawn can capture there.
                     if (const int ep = enPassantSquareOpenedBy(m)) {
                         s->epSquare = static_cast<uint8_t>(ep);
@@ -140,29 +147,26 @@ void CVBoard::makeMove(Move m) {
                     s->pawnKingKey ^= delta;
                     s->halfmoveClock = 0;
                 } else if (typeOf(p) == KING) {
-                    s->pawnKingKey ^= delta;
+                    s->pawnKingKey ^= pieceKey(p, from) ^ pieceKey(p, to);
                     kingSquare[mover] = static_cast<uint8_t>(to);
                 }
-                s->hashKey ^= delta;
                 moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
                 if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
             }
         }
-        s->materialBalance = static_cast<int16_t>(s->material[WHITE] - s->material[BLACK]);
     }
 
-    // 11. Side to move bit and check status of the new position.
+    // 11. Side to move bit of the pawn keys, the hash key as predicted, and the check status.
     if (sideToMove == WHITE) {
-        s->hashKey &= ~SIDE_KEY_BIT;
         s->pawnKey &= ~SIDE_KEY_BIT;
         s->pawnKingKey &= ~SIDE_KEY_BIT;
         list->inCheck = blackAttacks[kingSquare[WHITE]] != 0;
     } else {
-        s->hashKey |= SIDE_KEY_BIT;
         s->pawnKey |= SIDE_KEY_BIT;
         s->pawnKingKey |= SIDE_KEY_BIT;
         list->inCheck = whiteAttacks[kingSquare[BLACK]] != 0;
     }
+    s->hashKey = key;
 
     // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted; otherwise
     //     from the cache, computed only on a miss.
@@ -210,11 +214,11 @@ void CVBoard::makePromotion(Move m, int slot) {
         target->prev = e;
     }
 
-    xorKeys(s, pieceKey(pawn, from));
-    s->hashKey ^= pieceKey(p, to);
+    xorPawnKeys(s, pieceKey(pawn, from));
     typeMask[pawn] ^= slotBit(slot);
     typeMask[p] ^= slotBit(slot);
     s->material[mover] = static_cast<uint16_t>(s->material[mover] + pieceValue(p) - pieceValue(PAWN));
+    updateMaterialBalance(s);
     int pawns = popCount16(typeMask[pawn]);
     int promoted = popCount16(typeMask[p]);
     s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
@@ -234,8 +238,9 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     togglePieceAttacks(victimSquare, false);
     typeMask[victimCode] ^= slotBit(victimSlot);
     s->material[victimColour] = static_cast<uint16_t>(s->material[victimColour] - pieceValue(PAWN));
+    updateMaterialBalance(s);
     s->pieceCount[victimColour] -= 1;
-    xorKeys(s, pieceKey(victimCode, victimSquare));
+    xorPawnKeys(s, pieceKey(victimCode, victimSquare));
     int left = popCount16(typeMask[victimCode]);
     s->materialKey ^= materialKeyChange(victimCode, left + 1, left);
     unlinkPiece(victimSlot, victimColour);
@@ -248,7 +253,7 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     slotOn(from) = NO_SLOT;
     slotOn(to) = static_cast<uint8_t>(slot);
     pieces[slot].square = static_cast<uint8_t>(to);
-    xorKeys(s, pieceKey(p, from) ^ pieceKey(p, to));
+    xorPawnKeys(s, pieceKey(p, from) ^ pieceKey(p, to));
     togglePieceAttacks(to, false);
 }
 
@@ -272,9 +277,7 @@ void CVBoard::makeCastle(Move m, int slot) {
     pieces[rookSlot].square = static_cast<uint8_t>(rookTo);
     kingSquare[colourOf(p)] = static_cast<uint8_t>(to);
 
-    uint64_t kingDelta = pieceKey(p, from) ^ pieceKey(p, to);
-    s->pawnKingKey ^= kingDelta;
-    s->hashKey ^= kingDelta ^ pieceKey(rook, rookFrom) ^ pieceKey(rook, rookTo);
+    s->pawnKingKey ^= pieceKey(p, from) ^ pieceKey(p, to);
     togglePieceAttacks(to, false);
     togglePieceAttacks(rookTo, false);
 }

@@ -160,9 +160,8 @@ Move CVBoard::getNextMove(Score& score) {
                     l->runEnd = l->captureEnd;
                     continue;
                 case PHASE_OTHER_CAPTURES:
-                    l->phase = PHASE_QUIETS_PENDING;
-                    continue;
-                case PHASE_QUIETS_PENDING:
+                    // The captures are used up: the quiet moves follow, unless the list takes
+                    // captures only. Their picks start at once (the new moves form no run).
                     if (l->capturesOnly) {
                         l->phase = PHASE_DONE;
                         return NO_MOVE;
@@ -170,7 +169,7 @@ Move CVBoard::getNextMove(Score& score) {
                     l->phase = PHASE_BEST_QUIETS;
                     l->picksLeft = BEST_QUIET_PICKS;
                     generateQuiets();
-                    continue;
+                    [[fallthrough]];
                 case PHASE_BEST_QUIETS:
                     if (l->picksLeft > 0 && l->nextIndex < l->count) {
                         --l->picksLeft;

@@ -37,6 +37,7 @@ void Searcher::Attach(EngineController* ctl, CVBoard* b, Evaluator* ev, Transpos
     pathKeys = ctl->keyHistory;
     pathKeyCount = &ctl->keyHistoryCount;
     publishedNodes = nullptr;
+    PrefetchOnMake(true);
 }
 
 void Searcher::Help(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, int index,
@@ -58,11 +59,14 @@ void Searcher::Help(EngineController* ctl, CVBoard* b, Evaluator* ev, Transposit
     pathKeyCount = &ownKeyCount_;
     lines = 1;
 
+    PrefetchOnMake(true);
     BuildRootMoves();
-    if (rootCount == 0) return;
-    Score score = 0;
-    IterativeDeepening(score);
-    nodes->store(board->nodeCount, std::memory_order_relaxed);
+    if (rootCount != 0) {
+        Score score = 0;
+        IterativeDeepening(score);
+        nodes->store(board->nodeCount, std::memory_order_relaxed);
+    }
+    PrefetchOnMake(false);
 }
 
 bool Searcher::SkipsIteration(int depth) const {

@@ -86,7 +86,6 @@ Score Searcher::QuiesceLegalNode(int alpha, int beta) {
                                  enemyMen < FEW_ENEMY_MEN || b.givesDiscoveredCheck(m);
             if (!worthIt) continue;
         }
-        PrefetchAfter(m);
         b.makeMove(m);
         const int v = -Quiesce(-beta, -alpha);
         b.unmakeMove();

@@ -38,7 +38,6 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
 
         if (i == line) {
             // 1. The first move, with the window around the last score.
-            PrefetchAfter(m);
             b.makeMove(m);
             int v = -Search(D, -beta, -alpha, 1);
             b.unmakeMove();
@@ -74,7 +73,6 @@ Move Searcher::SearchRoot(int d, int alpha, int beta, int line, Score& score) {
             // 2. A later move only has to prove it is better than the best so far.
             const int a = d > 2 ? best : -MATE;
             bool promote = false;
-            PrefetchAfter(m);
             b.makeMove(m);
             int v = -Search(D, -(best + 1), -a, 1);
             b.unmakeMove();

@@ -27,8 +27,8 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     const int ply = b.ply;
     auto stopped = [&] { return Stopped(); };
 
-    // 1. The node's line starts empty. (Its table slot is already loading: every first visit
-    //    of a node comes after PrefetchAfter of the move that leads to it.)
+    // 1. The node's line starts empty. (Its table slot is already loading: make started it
+    //    for the move that leads here.)
     pvTable->rows[ply][ply] = NO_MOVE;
 
     // 2. The move that led here left its own king attacked.
@@ -166,7 +166,6 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         depth = ONE_PLY;
         for (int i = 0; i < list.checkCount; ++i) {
             const Move m = list.checks[i];
-            PrefetchAfter(m);
             b.makeMove(m);
             const int w = -Search(0, -betaW, -alphaW, 0);
             b.unmakeMove();
@@ -239,7 +238,6 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         (depth <= 6 * ONE_PLY ||
          b.state->pieceCount[side] - popCount16(b.typeMask[side == WHITE ? WP : BP]) > 2)) {
         const int R = depth >= 832 ? 4 * ONE_PLY : 3 * ONE_PLY;
-        PrefetchAfter(NULL_MOVE);
         b.makeMove(NULL_MOVE);
         const int v = -Search(depth - R, -beta, -beta + 1, 0);
         b.unmakeMove();
@@ -265,7 +263,6 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     }
     if (!m.isValid()) return finishNode();
 
-    PrefetchAfter(m);
     b.makeMove(m);
     int v = -Search(depth - ONE_PLY, -betaW, -alphaW, 1);
     b.unmakeMove();
@@ -292,7 +289,6 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
             continue;
         }
 
-        PrefetchAfter(m);
         b.makeMove(m);
         // 18.2 A quiet move at middle depth is first searched shallower, just below alpha.
         bool searched = false;

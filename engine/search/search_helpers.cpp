@@ -28,10 +28,9 @@ uint16_t Searcher::TimeCheckInterval() const {
     return static_cast<uint16_t>(std::clamp<uint32_t>(interval, 1, TIME_CHECK_INTERVAL));
 }
 
-void Searcher::PrefetchAfter(Move m) const {
-    const uint64_t key = board->keyAfter(m);
-    table->prefetch(key);
-    if (evaluator->evalCache) evaluator->evalCache->prefetch(key);
+void Searcher::PrefetchOnMake(bool on) {
+    board->prefetchOnMake[0] = on && table ? table->slotPrefetch() : SlotPrefetch{};
+    board->prefetchOnMake[1] = on && evaluator && evaluator->evalCache ? evaluator->evalCache->slotPrefetch() : SlotPrefetch{};
 }
 
 // Positions of the same side to move lie an even number of plies back; only the stretch since

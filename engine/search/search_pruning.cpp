@@ -13,7 +13,6 @@ Move Searcher::SearchForHashMove(int depth, int beta, int allowNull) {
     int a = beta - 1, best = -MATE;
     Move result = NO_MOVE;
     for (Move m = b.getNextMove(); m.isValid(); m = b.getNextMove()) {
-        PrefetchAfter(m);
         b.makeMove(m);
         const int v = -Search(depth / 2 + 64, -beta, -a, allowNull);
         b.unmakeMove();

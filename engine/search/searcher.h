@@ -163,9 +163,9 @@ public:
     bool PieceEnPrise(int margin) const;
     // The static evaluation from the side to move's view.
     Score EvaluateForSideToMove(int alpha, int beta);
-    // Starts loading the table slot and the evaluation-cache slot of the position m leads to,
-    // so that the memory arrives while the move is made and the node starts.
-    void PrefetchAfter(Move m) const;
+    // Points the board's make at the table's and the evaluation cache's slots (so each move
+    // starts loading the slots of the position it leads to), or back at nothing when `on` is false.
+    void PrefetchOnMake(bool on);
     // The search path's keys go on top of the game's in the controller's key history.
     void AppendKey() { pathKeys[(*pathKeyCount)++] = board->state->hashKey; }
     void RemoveKey() { --*pathKeyCount; }

@@ -64,6 +64,7 @@ struct AspirationWindow {
 
 Move Searcher::Think(EngineController* ctl, CVBoard* b, Evaluator* ev, TranspositionTable* tt, Score& score) {
     resultMove = ThinkOnce(ctl, b, ev, tt, resultScore);
+    PrefetchOnMake(false);
     score = resultScore;
     return resultMove;
 }

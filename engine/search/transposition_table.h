@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/board/slot_prefetch.h"
 #include "engine/board/types.h"
 
 namespace varnek {
@@ -79,6 +80,11 @@ public:
         const Slot* slot = &slots[static_cast<uint32_t>(key >> 32) & mask];
         __builtin_prefetch(slot);
         __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
+    }
+    // The same slot ends, for make to load (an empty target while the table has no slots).
+    SlotPrefetch slotPrefetch() const {
+        if (!slots) return {};
+        return {reinterpret_cast<const char*>(slots), mask, sizeof(Slot), sizeof(Slot) - 1};
     }
     // The entry in slot `index` as stored (for tests and tools).
     Entry slotAt(uint32_t index) const { return unpack(slots[index]); }

@@ -1,6 +1,7 @@
-// The key a move leads to, predicted before the move, against the key make computes: for every
-// legal move and the null move of many sampled positions (captures, castling, promotions, e.p.
-// chances and lost castling rights among them).
+// The key a move leads to, predicted before the move (make takes it as the new position's key),
+// against the key computed from scratch after the move: for every legal move and the null move of
+// many sampled positions (captures, castling, promotions, e.p. chances and lost castling rights
+// among them).
 #include <gtest/gtest.h>
 
 #include "engine/board/cv_board.h"
@@ -19,14 +20,16 @@ TEST(KeyAfter, PredictsTheKeyMakeComputes) {
             const Move m = position.toEngineMove(r);
             const uint64_t predicted = board.keyAfter(m);
             board.makeMove(m);
-            ASSERT_EQ(board.state->hashKey, predicted) << position.fen() << " " << position.moveText(r);
+            ASSERT_EQ(computeKeys(board).hashKey, predicted) << position.fen() << " " << position.moveText(r);
+            ASSERT_EQ(board.state->hashKey, predicted);
             board.unmakeMove();
             ++checked;
         }
         if (!position.inCheck()) {
             const uint64_t predicted = board.keyAfter(NULL_MOVE);
             board.makeMove(NULL_MOVE);
-            ASSERT_EQ(board.state->hashKey, predicted) << position.fen() << " null move";
+            ASSERT_EQ(computeKeys(board).hashKey, predicted) << position.fen() << " null move";
+            ASSERT_EQ(board.state->hashKey, predicted);
             board.unmakeMove();
         }
     }

@@ -137,7 +137,8 @@ TEST_F(Picker, CallingOnAfterTheEndIsReportedAndKeepsAnsweringNoMove) {
     drain(false);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(board.getNextMove(), NO_MOVE);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CVBoard::getNextMove: bad MGPhase 7\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "CVBoard::getNextMove: bad MGPhase " + std::to_string(PHASE_DONE) + "\n");
     EXPECT_EQ(board.getNextMove(), NO_MOVE);
 }
 
