@@ -12,7 +12,8 @@ template <int Us>
 struct Mobility {
     using S = Side<Us>;
 
-    static bool isFree(const CVBoard& b, int sq) { return onBoard(sq) && !S::isOwn(b.pieceAt[sq]); }
+    // squares rather than pieceAt: indexing the member array spares a pointer load per square.
+    static bool isFree(const CVBoard& b, int sq) { return onBoard(sq) && !S::isOwn(b.squares[sq]); }
 
     static bool kingCanStep(const CVBoard& b, int k) {
         const uint16_t* enemy = S::enemyAttacks(b);
@@ -72,13 +73,20 @@ struct Mobility {
     }
 };
 
+// No piece but the king can move. Kept out of line: the king's steps usually answer first, and
+// that path then needs no saved registers.
+template <int Us>
+[[gnu::noinline]] bool piecesStuck(const CVBoard& b, int k) {
+    for (const PieceEntry* e = b.kingEntry[Us]->prev; e; e = e->prev)
+        if (Mobility<Us>::pieceCanMove(b, *e, k)) return false;
+    return true;
+}
+
 template <int Us>
 bool stalemated(const CVBoard& b) {
     const int k = b.kingSquare[Us];
     if (Mobility<Us>::kingCanStep(b, k)) return false;
-    for (const PieceEntry* e = b.kingEntry[Us]->prev; e; e = e->prev)
-        if (Mobility<Us>::pieceCanMove(b, *e, k)) return false;
-    return true;
+    return piecesStuck<Us>(b, k);
 }
 
 // Most mobile units a side may have and still count as having few moves.
