@@ -15,9 +15,11 @@ struct Mobility {
     // squares rather than pieceAt: indexing the member array spares a pointer load per square.
     static bool isFree(const CVBoard& b, int sq) { return onBoard(sq) && !S::isOwn(b.squares[sq]); }
 
+    // Any order gives the same answer; the straight steps forward and back along the file come
+    // first, as they find a free square soonest in endgames (fewest squares tried).
     static bool kingCanStep(const CVBoard& b, int k) {
         const uint16_t* enemy = S::enemyAttacks(b);
-        for (int s : kingSteps)
+        for (int s : {1, -1, 16, -16, 17, -15, 15, -17})
             if (isFree(b, k + s) && enemy[k + s] == 0) return true;
         return false;
     }
