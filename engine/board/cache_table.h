@@ -50,18 +50,14 @@ public:
         if (entries_) std::memset(static_cast<void*>(entries_), 0, sizeof(Entry) * count_);
     }
 
-    // A table without entries never hits.
-    // Starts loading the slot of key into the cache ahead of its probe.
-    void prefetch(uint64_t key) const {
-        if (entries_) __builtin_prefetch(&entries_[static_cast<uint32_t>(key >> 32) & mask_]);
-    }
-
-    // The same slot as a target for make to load (an empty target while there are no entries).
+    // The slot of a key as a target for make to load ahead of its probe (an empty target while
+    // there are no entries).
     SlotPrefetch slotPrefetch() const {
         if (!entries_) return {};
         return {reinterpret_cast<const char*>(entries_), mask_, sizeof(Entry), 0};
     }
 
+    // A table without entries never hits.
     bool probe(uint64_t key, Payload& out) const {
         if (!entries_) return false;
         const Entry& e = entries_[static_cast<uint32_t>(key >> 32) & mask_];

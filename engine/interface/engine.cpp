@@ -111,7 +111,7 @@ SearchResult Engine::runSearch() {
     std::lock_guard<std::mutex> hold(searchMutex_);
     SearchResult result;
     result.move = controller_->RunAnalyse(result.score);
-    result.nodes = controller_->board->nodeCount + controller_->HelperNodes();
+    result.nodes = controller_->searcher->NodesOfAllThreads();
     return result;
 }
 

@@ -73,15 +73,8 @@ public:
 
     // Copies the slot out when it holds this position. A table without entries never hits.
     bool probe(uint64_t key, Entry& out) const;
-    // Starts loading the slot of key into the cache ahead of its probe: both its ends, as a
-    // 20-byte slot can span two cache lines.
-    void prefetch(uint64_t key) const {
-        if (!slots) return;
-        const Slot* slot = &slots[static_cast<uint32_t>(key >> 32) & mask];
-        __builtin_prefetch(slot);
-        __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
-    }
-    // The same slot ends, for make to load (an empty target while the table has no slots).
+    // The slot of a key as a target for make to load ahead of its probe: both its ends, as a
+    // 20-byte slot can span two cache lines (an empty target while the table has no slots).
     SlotPrefetch slotPrefetch() const {
         if (!slots) return {};
         return {reinterpret_cast<const char*>(slots), mask, sizeof(Slot), sizeof(Slot) - 1};
