@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/eval/king_pawn_record_compare.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
 
@@ -47,18 +48,6 @@ std::vector<std::string> positions(int scale) {
 
 constexpr int SCALE = SANITIZED_BUILD ? 4 : 1;
 
-void expectSameRecord(const KingPawnInfo& a, const KingPawnInfo& b, const std::string& why) {
-    ASSERT_EQ(a.kingMiddlegame, b.kingMiddlegame) << why;
-    ASSERT_EQ(a.kingEndgame, b.kingEndgame) << why;
-    ASSERT_EQ(a.shelterW, b.shelterW) << why;
-    ASSERT_EQ(a.shelterB, b.shelterB) << why;
-    for (int f = 0; f < 8; ++f) ASSERT_EQ(a.fileFlags[f], b.fileFlags[f]) << why << " file " << f;
-    ASSERT_EQ(a.passedValueW, b.passedValueW) << why;
-    ASSERT_EQ(a.passedValueB, b.passedValueB) << why;
-    ASSERT_EQ(a.pawnEnding, b.pawnEnding) << why;
-    ASSERT_EQ(a.centrePawns, b.centrePawns) << why;
-}
-
 KingPawnInfo recordWithoutPawnEnding(EvalPosition& pos, const std::string& fen) {
     pos.set(fen);
     pos.eval.evalPawnStructure(pos.eval.pawns);
@@ -71,7 +60,7 @@ TEST(KingPawnSides, RecordWithoutThePawnEndingIsTheSameForBothSides) {
     EvalPosition pos;
     for (const std::string& fen : positions(SCALE)) {
         const std::string white = withSideToMove(fen, 'w'), black = withSideToMove(fen, 'b');
-        expectSameRecord(recordWithoutPawnEnding(pos, white), recordWithoutPawnEnding(pos, black), white);
+        EXPECT_TRUE(sameRecord(recordWithoutPawnEnding(pos, white), recordWithoutPawnEnding(pos, black))) << white;
     }
 }
 
@@ -97,7 +86,9 @@ TEST(KingPawnSides, EvaluationWithTheOtherSidesRecordCachedScoresAsAFreshOne) {
                 const int16_t score = cached.eval.evaluate(-30000, 30000);
                 fresh.set(f);
                 ASSERT_EQ(score, fresh.eval.evaluate(-30000, 30000)) << f;
-                if (recordsLoaded(cached)) expectSameRecord(cached.eval.kingPawns, fresh.eval.kingPawns, f);
+                if (recordsLoaded(cached)) {
+                    EXPECT_TRUE(sameRecord(cached.eval.kingPawns, fresh.eval.kingPawns)) << f;
+                }
             }
             cached.eval.clearCaches();
         }

@@ -12,6 +12,7 @@
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/king_escort.h"
 #include "engine/eval/kpk.h"
+#include "tests/engine/eval/king_pawn_record_compare.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
 
@@ -278,30 +279,6 @@ std::vector<std::string> positions() {
     mixed.maxPieces = 2;
     for (int i = 0; i < 2000; ++i) fens.push_back(randomFen(rng, mixed));
     return fens;
-}
-
-// The fields every record holds, whatever parts were left out: the endgame king value, the file
-// flags and both sides' passed-pawn values.
-::testing::AssertionResult sameCommonFields(const KingPawnInfo& got, const KingPawnInfo& want) {
-    if (got.kingEndgame != want.kingEndgame)
-        return ::testing::AssertionFailure() << "kingEndgame " << got.kingEndgame << ", wanted " << want.kingEndgame;
-    for (int f = 0; f < 8; ++f)
-        if (got.fileFlags[f] != want.fileFlags[f])
-            return ::testing::AssertionFailure() << "fileFlags of file " << f << ": " << int(got.fileFlags[f])
-                                                 << ", wanted " << int(want.fileFlags[f]);
-    if (got.passedValueW != want.passedValueW || got.passedValueB != want.passedValueB)
-        return ::testing::AssertionFailure() << "passed values " << got.passedValueW << "/" << got.passedValueB
-                                             << ", wanted " << want.passedValueW << "/" << want.passedValueB;
-    return ::testing::AssertionSuccess();
-}
-
-// The middlegame part: the king's middlegame value and both shelters.
-::testing::AssertionResult sameMiddlegameFields(const KingPawnInfo& got, const KingPawnInfo& want) {
-    if (got.kingMiddlegame != want.kingMiddlegame || got.shelterW != want.shelterW || got.shelterB != want.shelterB)
-        return ::testing::AssertionFailure() << "middlegame part " << got.kingMiddlegame << "/" << got.shelterW << "/"
-                                             << got.shelterB << ", wanted " << want.kingMiddlegame << "/"
-                                             << want.shelterW << "/" << want.shelterB;
-    return ::testing::AssertionSuccess();
 }
 
 TEST(KingsAndPawnsOracle, RecordAgreesWithThePawnByPawnWalk) {

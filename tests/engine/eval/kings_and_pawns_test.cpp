@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/engine/eval/king_pawn_record_compare.h"
 #include "tests/support/eval_position.h"
 
 namespace varnek::test {
@@ -14,18 +15,6 @@ struct RecordCase {
     KingPawnInfo expected;
     const char* why;
 };
-
-void expectRecord(const KingPawnInfo& got, const KingPawnInfo& want, const std::string& why) {
-    EXPECT_EQ(got.kingMiddlegame, want.kingMiddlegame) << why;
-    EXPECT_EQ(got.kingEndgame, want.kingEndgame) << why;
-    EXPECT_EQ(got.shelterW, want.shelterW) << why;
-    EXPECT_EQ(got.shelterB, want.shelterB) << why;
-    for (int f = 0; f < 8; ++f) EXPECT_EQ(got.fileFlags[f], want.fileFlags[f]) << why << " file " << f;
-    EXPECT_EQ(got.passedValueW, want.passedValueW) << why;
-    EXPECT_EQ(got.passedValueB, want.passedValueB) << why;
-    EXPECT_EQ(got.pawnEnding, want.pawnEnding) << why;
-    EXPECT_EQ(got.centrePawns, want.centrePawns) << why;
-}
 
 TEST(KingsAndPawns, WholeRecords) {
     const RecordCase cases[] = {
@@ -61,7 +50,7 @@ TEST(KingsAndPawns, WholeRecords) {
     EvalPosition pos;
     for (const RecordCase& c : cases) {
         pos.set(c.fen);
-        expectRecord(pos.kingPawns(), c.expected, c.why);
+        EXPECT_TRUE(sameRecord(pos.kingPawns(), c.expected)) << c.why;
     }
 }
 
