@@ -131,15 +131,14 @@ inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, 
     }
 }
 
-// The slots of each colour's bishops, rooks and queens, for toggleRaysThrough. Make works them
-// out once for both of its calls (after taking off a captured piece): between those no piece
-// changes its type or leaves the board.
+// The slots of each colour's bishops, rooks and queens, for toggleRaysThrough, as the ply record
+// keeps them. Make reads them once for both of its calls (after taking off a captured piece):
+// between those no piece changes its type or leaves the board.
 struct SliderSlots {
     unsigned of[2];
 };
 inline SliderSlots sliderSlots(const CVBoard& b) {
-    return {{unsigned(b.typeMask[WB] | b.typeMask[WR] | b.typeMask[WQ]),
-             unsigned(b.typeMask[BB] | b.typeMask[BR] | b.typeMask[BQ])}};
+    return {{b.state->sliderSlots[WHITE], b.state->sliderSlots[BLACK]}};
 }
 
 namespace attack_toggle {

@@ -140,6 +140,10 @@ void CVBoard::buildPieceLists() {
         typeMask[e.code] |= slotBit(slot);
         slotAt[e.square] = static_cast<uint8_t>(slot);
     }
+    for (int colour = 0; colour < 2; ++colour) {
+        const uint16_t* own = typeMask + colour * 8;
+        state->sliderSlots[colour] = static_cast<uint16_t>(own[BISHOP] | own[ROOK] | own[QUEEN]);
+    }
 }
 
 void CVBoard::buildAttacks() {

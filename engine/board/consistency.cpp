@@ -113,6 +113,10 @@ bool CVBoard::isConsistent(std::string* why) const {
     }
     if (state->materialBalance != static_cast<int16_t>(state->material[0] - state->material[1]))
         return fail("materialBalance");
+    for (int colour = 0; colour < 2; ++colour) {
+        const uint16_t* own = scratchTypeMask + colour * 8;
+        if (state->sliderSlots[colour] != (own[BISHOP] | own[ROOK] | own[QUEEN])) return fail("sliderSlots", colour);
+    }
 
     PositionKeys keys = computeKeys(*this);
     if (keys.hashKey != state->hashKey) return fail("hashKey");

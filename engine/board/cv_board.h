@@ -32,8 +32,9 @@ inline constexpr int MAX_CHECKS = 12;   // quiescence check list
 inline constexpr uint8_t NO_SLOT = 32;  // slot byte of an empty square (the character blank)
 inline constexpr uint8_t FREE_SQUARE = 120;
 
-// State that make copies forward and unmake simply drops.
-struct PlyState {
+// State that make copies forward and unmake simply drops. Its size is a whole number of 16-byte
+// chunks, so that make copies it in aligned 16-byte moves with no tail.
+struct alignas(16) PlyState {
     uint16_t attacks[128];   // White's mask of sq at index sq, Black's at index sq + 8
     uint64_t hashKey;        // K0, all pieces, castling term, e.p. term, side bit
     uint64_t pawnKey;        // K0, pawns, e.p. term, side bit
@@ -45,7 +46,9 @@ struct PlyState {
     int16_t materialBalance; // material[White] - material[Black]
     uint16_t material[2];    // pieceValue sum without the king
     uint8_t pieceCount[2];   // pieces on the board, king included
+    uint16_t sliderSlots[2]; // [colour]: typeMask of its bishops | rooks | queens
 };
+static_assert(sizeof(PlyState) % 16 == 0);
 
 // Picker phases, stored in MoveList::phase; getNextMove is a switch over them.
 enum MGPhase : uint32_t {
@@ -231,6 +234,9 @@ private:
             firstPiece[colour] = e;
         e->next->prev = e;
     }
+    void advancePly(Move m);
+    void makeSpecialMove(Move m);
+    void loadPawnSummary();
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);

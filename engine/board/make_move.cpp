@@ -30,8 +30,13 @@ inline uint32_t materialKeyChange(int code, int from, int to) {
     return lowWord(zobrist[from * 16 + code]) ^ lowWord(zobrist[to * 16 + code]);
 }
 
+// The column of the key table for piece `code`: the key of the piece on square sq is at [sq * 8]
+// (pieceKey, as an on-board square has bit 3 clear).
+inline const uint64_t* pieceKeyColumn(int code) { return zobrist + (code & 8) * 8 + (code & 7); }
+
 // The copy that starts every ply's record, as plain 16-byte moves: for a record of this size the
-// compiler would call on rep movs, whose start-up cost is larger than the whole copy.
+// compiler would call on rep movs, whose start-up cost is larger than the whole copy. The records
+// are 16-byte aligned and a whole number of chunks long, so no chunk straddles two cache lines.
 inline void copyPlyState(PlyState* to, const PlyState* from) {
 #if defined(__SSE2__)
     constexpr size_t CHUNKS = sizeof(PlyState) / 16;
@@ -41,7 +46,6 @@ inline void copyPlyState(PlyState* to, const PlyState* from) {
     for (size_t i = 0; i < CHUNKS; ++i)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 16),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 16)));
-    std::memcpy(dst + CHUNKS * 16, src + CHUNKS * 16, sizeof(PlyState) % 16);
 #else
     std::memcpy(to, from, sizeof(PlyState));
 #endif
@@ -59,28 +63,24 @@ void CVBoard::unlinkPiece(int slot, int colour) {
     e->next->prev = e->prev;
 }
 
-// Takes the victim of a capture off every incremental structure; it still stands on sq.
+// Takes the victim of a capture off every incremental structure but the keys; it still stands
+// on sq.
 void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
-    typeMask[code] ^= slotBit(slot);
+    (void)sq;
+    const uint16_t bit = slotBit(slot);
+    typeMask[code] ^= bit;
+    if (code & 1) state->sliderSlots[victimColour] ^= bit;  // bishop, rook or queen (never EMPTY here)
     state->material[victimColour] = static_cast<uint16_t>(state->material[victimColour] - pieceValue(code));
     updateMaterialBalance(state);
     state->pieceCount[victimColour] -= 1;
-    if (typeOf(code) == PAWN) xorPawnKeys(state, pieceKey(code, sq));
     int left = popCount16(typeMask[code]);
     state->materialKey ^= materialKeyChange(code, left + 1, left);
     unlinkPiece(slot, victimColour);
 }
 
-void CVBoard::makeMove(Move m) {
-    const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
-
-    // 0. The new position's key, worked out up front so that its table slots start loading now
-    //    and arrive while make runs; the steps below update the other keys.
-    const uint64_t key = keyAfter(m);
-    prefetchOnMake[0].run(key);
-    prefetchOnMake[1].run(key);
-
-    // 1.-2. Advance both stacks; the new PlyState starts as a copy of the old one.
+// Steps 1.-2. of every make: both stacks advance, and the new PlyState starts as a copy of the old
+// one.
+inline void CVBoard::advancePly(Move m) {
     ++nodeCount;
     ++ply;
     sideToMove ^= 1;
@@ -91,8 +91,121 @@ void CVBoard::makeMove(Move m) {
     ++list;
     ++state;
     pointAttacksAtState();
+}
+
+// The pawn summary of a position whose pawns changed: from the cache, computed only on a miss.
+void CVBoard::loadPawnSummary() {
+    if (!pawnSummaryCache->probe(state->pawnKey, list->pawnSummary)) {
+        computePawnSummary(*this, list->pawnSummary);
+        pawnSummaryCache->store(state->pawnKey, list->pawnSummary);
+    }
+}
+
+// The moves that neither castle, take en passant nor promote (nor pass): a piece goes from `from`
+// to `to`, perhaps taking the piece there. The keys come first, each term worked out once for all
+// of them, so that the new position's table slots start loading now and arrive while make runs.
+void CVBoard::makeMove(Move m) {
+    const int flags = m.flags;
+    if ((flags & (EN_PASSANT | CASTLE | PROMOTION)) || m.word() == NULL_MOVE.word()) {
+        makeSpecialMove(m);
+        return;
+    }
+    const int from = m.from, to = m.to, p = m.piece;
+    const PlyState* old = state;
+
+    // 0. Key terms. Every key takes the expiring and opened e.p. squares; both pawn keys the pawns
+    //    moved or taken, the pawn-king key the king's step and the castling rights as well; the
+    //    hash key every piece term and the castling rights. The side bit is no XOR term (a key's
+    //    own bit 32 may be set): OR'ed into the terms, it flips the bit whatever they hold.
+    const uint64_t* moverKeys = pieceKeyColumn(p);
+    const uint64_t moverTerms = moverKeys[from * 8] ^ moverKeys[to * 8];
+    uint64_t sharedTerms = 0;
+    if (const int ep = old->epSquare) sharedTerms ^= epKey(ep);
+    uint64_t pieceTerms = moverTerms;
+    uint64_t pawnTerms = 0;
+    int newEp = 0;
+    if (typeOf(p) == PAWN) {
+        pawnTerms = moverTerms;
+        // The en-passant square exists only when an enemy pawn can capture there.
+        newEp = enPassantSquareOpenedBy(m);
+        if (newEp) sharedTerms ^= epKey(newEp);
+    }
+    if (flags & CAPTURE) {
+        const uint64_t victimTerm = pieceKey(flags & 15, to);
+        pieceTerms ^= victimTerm;
+        if (typeOf(flags & 15) == PAWN) pawnTerms ^= victimTerm;
+    }
+    int rights = old->castleRights;
+    uint64_t castleTerms = 0;
+    if (rights) {
+        const int kept = rights & castleMask[to] & castleMask[from];
+        if (kept != rights) {
+            castleTerms = castleKey(rights) ^ castleKey(kept);
+            rights = kept;
+        }
+    }
+    const uint64_t key = old->hashKey ^ ((sharedTerms ^ pieceTerms ^ castleTerms) | SIDE_KEY_BIT);
+    prefetchOnMake[0].run(key);
+    prefetchOnMake[1].run(key);
+
+    // 1. The new ply; its record starts as a copy of the old one.
+    advancePly(m);
     PlyState* s = state;
     const int mover = opponent, victim = sideToMove;
+    s->hashKey = key;
+    pawnTerms ^= sharedTerms;
+    s->pawnKey ^= pawnTerms | SIDE_KEY_BIT;
+    s->pawnKingKey ^= (pawnTerms ^ castleTerms ^ (typeOf(p) == KING ? moverTerms : 0)) | SIDE_KEY_BIT;
+    s->epSquare = static_cast<uint8_t>(newEp);
+    s->castleRights = static_cast<uint8_t>(rights);
+    s->halfmoveClock = (typeOf(p) == PAWN || (flags & CAPTURE)) ? 0 : static_cast<uint16_t>(s->halfmoveClock + 1);
+
+    // 2. The victim leaves (it still stands on `to`), then the mover goes, the rays of the sliders
+    //    that reach `from` continued and those that reach an empty `to` cut back.
+    const int slot = slotOn(from);
+    if (flags & CAPTURE) {
+        const int victimSlot = slotOn(to);
+        (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
+        toggleOwnAttacks(*this, to);
+        removeCapturedPiece(flags & 15, to, victimSlot, victim);
+    }
+    const SliderSlots sliders = sliderSlots(*this);
+    toggleRaysThrough(*this, from, sliders);
+    codeOn(from) = EMPTY;
+    codeOn(to) = static_cast<uint8_t>(p);
+    slotOn(from) = NO_SLOT;
+    slotOn(to) = static_cast<uint8_t>(slot);
+    pieces[slot].square = static_cast<uint8_t>(to);
+    if (typeOf(p) == KING) kingSquare[mover] = static_cast<uint8_t>(to);
+    moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
+    if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
+
+    // 3. Check status: the mover's masks (at offset 8 for Black) on the king of the side to move.
+    list->inCheck = s->attacks[kingSquare[victim] + 8 * mover] != 0;
+
+    // 4. Pawn summary: the previous ply's when no pawn moved or was taken; otherwise from the
+    //    cache, computed only on a miss.
+    if (typeOf(p) != PAWN && typeOf(flags & 15) != PAWN)
+        list->pawnSummary = (list - 1)->pawnSummary;
+    else
+        loadPawnSummary();
+}
+
+// The null move, castling, e.p. captures and promotions: the key as keyAfter predicts it, then
+// the same steps as for the other moves with each kind's own piece moves.
+void CVBoard::makeSpecialMove(Move m) {
+    const int from = m.from, to = m.to, flags = m.flags;
+
+    // 0. The new position's key, worked out up front so that its table slots start loading now
+    //    and arrive while make runs; the steps below update the other keys.
+    const uint64_t key = keyAfter(m);
+    prefetchOnMake[0].run(key);
+    prefetchOnMake[1].run(key);
+
+    // 1.-2. Advance both stacks; the new PlyState starts as a copy of the old one.
+    advancePly(m);
+    PlyState* s = state;
+    const int victim = sideToMove;
 
     // 3.-4. The old en-passant square expires.
     if (s->epSquare) {
@@ -123,36 +236,10 @@ void CVBoard::makeMove(Move m) {
                 s->halfmoveClock = 0;
                 (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
                 toggleOwnAttacks(*this, to);
+                if (typeOf(flags & 15) == PAWN) xorPawnKeys(s, pieceKey(flags & 15, to));
                 removeCapturedPiece(flags & 15, to, victimSlot, victim);
             }
-            if (flags & PROMOTION) {
-                makePromotion(m, slot);
-            } else {
-                const SliderSlots sliders = sliderSlots(*this);
-                toggleRaysThrough(*this, from, sliders);
-                codeOn(from) = EMPTY;
-                codeOn(to) = static_cast<uint8_t>(p);
-                slotOn(from) = NO_SLOT;
-                slotOn(to) = static_cast<uint8_t>(slot);
-                pieces[slot].square = static_cast<uint8_t>(to);
-
-                if (typeOf(p) == PAWN) {
-                    uint64_t delta = pieceKey(p, from) ^ pieceKey(p, to);
-                    // The en-passant square exists only when an enemy pawn can capture there.
-                    if (const int ep = enPassantSquareOpenedBy(m)) {
-                        s->epSquare = static_cast<uint8_t>(ep);
-                        delta ^= epKey(ep);
-                    }
-                    s->pawnKey ^= delta;
-                    s->pawnKingKey ^= delta;
-                    s->halfmoveClock = 0;
-                } else if (typeOf(p) == KING) {
-                    s->pawnKingKey ^= pieceKey(p, from) ^ pieceKey(p, to);
-                    kingSquare[mover] = static_cast<uint8_t>(to);
-                }
-                moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
-                if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
-            }
+            makePromotion(m, slot);
         }
     }
 
@@ -168,16 +255,11 @@ void CVBoard::makeMove(Move m) {
     }
     s->hashKey = key;
 
-    // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted; otherwise
-    //     from the cache, computed only on a miss.
-    const bool pawnsUnchanged =
-        typeOf(p) != PAWN && typeOf(m.captured()) != PAWN && !(flags & (PROMOTION | EN_PASSANT));
-    if (pawnsUnchanged) {
+    // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted.
+    if (flags & (PROMOTION | EN_PASSANT))
+        loadPawnSummary();
+    else
         list->pawnSummary = (list - 1)->pawnSummary;
-    } else if (!pawnSummaryCache->probe(s->pawnKey, list->pawnSummary)) {
-        computePawnSummary(*this, list->pawnSummary);
-        pawnSummaryCache->store(s->pawnKey, list->pawnSummary);
-    }
 }
 
 // The promoted entry moves up its list to stay sorted by value: a new queen goes in front of an
@@ -188,7 +270,13 @@ void CVBoard::makePromotion(Move m, int slot) {
     const int mover = colourOf(p);
     PlyState* s = state;
     s->halfmoveClock = 0;
-    togglePieceAttacks(from, false);
+    // The pawn's attacks go and the rays through `from` continue (togglePieceAttacks, inline).
+    const uint16_t bit = slotBit(slot);
+    if (mover == WHITE)
+        attack_toggle::toggleTargets<17, -15>(s->attacks, from, bit);
+    else
+        attack_toggle::toggleTargets<-17, 15>(s->attacks + 8, from, bit);
+    toggleRaysThrough(*this, from);
     codeOn(from) = EMPTY;
     codeOn(to) = static_cast<uint8_t>(p);
     slotOn(from) = NO_SLOT;
@@ -217,12 +305,15 @@ void CVBoard::makePromotion(Move m, int slot) {
     xorPawnKeys(s, pieceKey(pawn, from));
     typeMask[pawn] ^= slotBit(slot);
     typeMask[p] ^= slotBit(slot);
+    if (p & 1) s->sliderSlots[mover] ^= slotBit(slot);  // a bishop, rook or queen
     s->material[mover] = static_cast<uint16_t>(s->material[mover] + pieceValue(p) - pieceValue(PAWN));
     updateMaterialBalance(s);
     int pawns = popCount16(typeMask[pawn]);
     int promoted = popCount16(typeMask[p]);
     s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
-    togglePieceAttacks(to, (m.flags & CAPTURE) != 0);
+    // The new piece's attacks come, and unless it took a piece the rays through `to` are cut.
+    toggleOwnAttacks(*this, to);
+    if (!(m.flags & CAPTURE)) toggleRaysThrough(*this, to);
 }
 
 void CVBoard::makeEnPassant(Move m, int slot) {
