@@ -1,56 +1,70 @@
 #include "engine/board/pawn_summary.h"
 
+#include <bit>
+
 #include "engine/board/cv_board.h"
 
 namespace varnek {
 
 namespace {
 
-// Pawns lead each colour's list, so the walk stops at the first non-pawn.
-void collectPawns(const CVBoard& board, int colour, PawnFileSummary& out) {
-    const uint8_t pawn = colour == WHITE ? WP : BP;
-    const int seventh = colour == WHITE ? 6 : 1;
-    for (const PieceEntry* e = board.firstPiece[colour]; e && e->code == pawn; e = e->next) {
-        ++out.pawnCount[colour];
-        out.pawnBits[colour] |= squareBit[e->square];
-        if (rankOf(e->square) == seventh) out.seventhRankFiles[colour] |= uint8_t(1u << fileOf(e->square));
-    }
+// Masks of bits file * 8 + rank: every file's byte with the top n ranks left out.
+constexpr uint64_t BELOW_RANK_8 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t BELOW_RANK_7 = 0x3F3F3F3F3F3F3F3Full;
+constexpr uint64_t BELOW_RANK_5 = 0x0F0F0F0F0F0F0F0Full;
+
+// Every square below (towards rank 1) a member of `bits` on the same file: the set shifted down
+// one rank, then filled down 1, 2 and 4 ranks, each shift kept inside its file's byte.
+constexpr uint64_t belowOnFile(uint64_t bits) {
+    uint64_t x = (bits >> 1) & BELOW_RANK_8;
+    x |= (x >> 1) & BELOW_RANK_8;
+    x |= (x >> 2) & BELOW_RANK_7;
+    return x | ((x >> 4) & BELOW_RANK_5);
 }
 
-// Rank of a summary square; the no-pawn values 7 (White) and 0 (Black) read as ranks 7 and 0.
-inline int rankAt(uint8_t sq) { return sq & 15; }
+// Every square above (towards rank 8) a member of `bits` on the same file.
+constexpr uint64_t aboveOnFile(uint64_t bits) {
+    uint64_t x = (bits << 1) & ~FILE_LOW_BITS;
+    x |= (x << 1) & ~FILE_LOW_BITS;
+    x |= (x << 2) & ~(FILE_LOW_BITS * 3);
+    return x | ((x << 4) & ~(FILE_LOW_BITS * 15));
+}
+
+// The set with each member copied to both neighbour files.
+constexpr uint64_t withNeighbourFiles(uint64_t bits) { return bits | (bits << 8) | (bits >> 8); }
+
+// Pawns lead each colour's list, so the walk stops at the first non-pawn.
+uint64_t pawnsOf(const CVBoard& board, int colour) {
+    const uint8_t pawn = colour == WHITE ? WP : BP;
+    uint64_t bits = 0;
+    for (const PieceEntry* e = board.firstPiece[colour]; e && e->code == pawn; e = e->next) bits |= squareBit[e->square];
+    return bits;
+}
 
 }  // namespace
 
+// From the two pawn sets: per file the highest and lowest pawn of each colour (the most advanced
+// is White's highest and Black's lowest), and as sets the most advanced pawns that no enemy pawn
+// on their own or a neighbour file stands ahead of (those on the same rank or behind do not stop
+// them).
 void computePawnSummary(const CVBoard& board, PawnFileSummary& out) {
-    out = PawnFileSummary{};
-    collectPawns(board, WHITE, out);
-    collectPawns(board, BLACK, out);
+    const uint64_t white = pawnsOf(board, WHITE), black = pawnsOf(board, BLACK);
+    out.pawnBits[WHITE] = white;
+    out.pawnBits[BLACK] = black;
+    out.pawnCount[WHITE] = static_cast<uint8_t>(popCount64(white));
+    out.pawnCount[BLACK] = static_cast<uint8_t>(popCount64(black));
+    out.seventhRankFiles[WHITE] = static_cast<uint8_t>(filesWithPawnOnRank(white, 6));
+    out.seventhRankFiles[BLACK] = static_cast<uint8_t>(filesWithPawnOnRank(black, 1));
+    const uint64_t whiteLeaders = white & ~belowOnFile(white), blackLeaders = black & ~aboveOnFile(black);
+    out.passedFiles[WHITE] = static_cast<uint8_t>(occupiedFiles(whiteLeaders & ~belowOnFile(withNeighbourFiles(black))));
+    out.passedFiles[BLACK] = static_cast<uint8_t>(occupiedFiles(blackLeaders & ~aboveOnFile(withNeighbourFiles(white))));
     for (int f = 0; f < 8; ++f) {
-        unsigned w = static_cast<uint8_t>(out.pawnBits[WHITE] >> (f * 8));
-        unsigned b = static_cast<uint8_t>(out.pawnBits[BLACK] >> (f * 8));
-        out.mostAdvanced[WHITE][f] = w ? uint8_t(f * 16 + highBit16[w]) : NO_WHITE_PAWN_SQUARE;
-        out.rearmost[WHITE][f] = w ? uint8_t(f * 16 + lowBit16[w]) : NO_WHITE_PAWN_SQUARE;
-        out.mostAdvanced[BLACK][f] = b ? uint8_t(f * 16 + lowBit16[b]) : NO_BLACK_PAWN_SQUARE;
-        out.rearmost[BLACK][f] = b ? uint8_t(f * 16 + highBit16[b]) : NO_BLACK_PAWN_SQUARE;
-    }
-    // A most advanced pawn is passed when no enemy pawn on its own or a neighbour file stands
-    // ahead of it; enemy pawns on the same rank or behind do not stop it.
-    for (int f = 0; f < 8; ++f) {
-        if (out.pawnBits[WHITE] & fileBits[f]) {
-            int r = rankAt(out.mostAdvanced[WHITE][f]);
-            bool passed = r >= rankAt(out.rearmost[BLACK][f]);
-            if (f > 0) passed = passed && r >= rankAt(out.rearmost[BLACK][f - 1]);
-            if (f < 7) passed = passed && r >= rankAt(out.rearmost[BLACK][f + 1]);
-            if (passed) out.passedFiles[WHITE] |= uint8_t(1u << f);
-        }
-        if (out.pawnBits[BLACK] & fileBits[f]) {
-            int r = rankAt(out.mostAdvanced[BLACK][f]);
-            bool passed = r <= rankAt(out.rearmost[WHITE][f]);
-            if (f > 0) passed = passed && r <= rankAt(out.rearmost[WHITE][f - 1]);
-            if (f < 7) passed = passed && r <= rankAt(out.rearmost[WHITE][f + 1]);
-            if (passed) out.passedFiles[BLACK] |= uint8_t(1u << f);
-        }
+        const unsigned w = static_cast<uint8_t>(white >> (f * 8)), b = static_cast<uint8_t>(black >> (f * 8));
+        const int fileBase = f * 16;
+        out.mostAdvanced[WHITE][f] = w ? uint8_t(fileBase + highBit16[w]) : NO_WHITE_PAWN_SQUARE;
+        out.rearmost[WHITE][f] = w ? uint8_t(fileBase + lowBit16[w]) : NO_WHITE_PAWN_SQUARE;
+        out.mostAdvanced[BLACK][f] = b ? uint8_t(fileBase + lowBit16[b]) : NO_BLACK_PAWN_SQUARE;
+        out.rearmost[BLACK][f] = b ? uint8_t(fileBase + highBit16[b]) : NO_BLACK_PAWN_SQUARE;
     }
 }
 
