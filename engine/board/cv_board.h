@@ -236,6 +236,7 @@ private:
     }
     void advancePly(Move m);
     void makeSpecialMove(Move m);
+    void unmakeSpecialMove(Move m, int slot);
     void loadPawnSummary();
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);

@@ -27,8 +27,16 @@ void CVBoard::unmakeMove() {
     codeOn(to) = static_cast<uint8_t>(flags & 15);
     slotOn(to) = NO_SLOT;
     if (typeOf(m.piece) == KING) kingSquare[sideToMove] = static_cast<uint8_t>(from);
+    // A move that takes, promotes, castles or takes e.p. has more to put back: in a call of its
+    // own, so that the common case runs without saving registers.
+    if (flags & SPECIAL_FLAGS) unmakeSpecialMove(m, slot);
+}
 
-    // 4. What each special kind moved besides the mover.
+// Step 4 of unmake: what a capture, promotion, castling or e.p. capture moved besides the mover,
+// which is back on m.from (slot `slot`).
+void CVBoard::unmakeSpecialMove(Move m, int slot) {
+    const int from = m.from, to = m.to, flags = m.flags;
+    const MoveList* l = list;
     if (flags & EN_PASSANT) {
         codeOn(to) = EMPTY;
         const int victimSlot = l->capturedSlot;
