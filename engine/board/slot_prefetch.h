@@ -7,14 +7,17 @@
 
 namespace varnek {
 
+// What a SlotPrefetch without a table loads: one line of its own, so that make loads the slots
+// without first asking whether there is a table.
+alignas(64) inline const char noTableSlot[64] = {};
+
 struct SlotPrefetch {
-    const char* base = nullptr;  // the table's slot array; nullptr while no table is attached
-    uint32_t mask = 0;           // slot count - 1
-    uint32_t stride = 0;         // bytes per slot
-    uint32_t lastByte = 0;       // offset of a second byte to load (a slot may span two lines)
+    const char* base = noTableSlot;  // the table's slot array; noTableSlot while no table is attached
+    uint32_t mask = 0;               // slot count - 1
+    uint32_t stride = 0;             // bytes per slot
+    uint32_t lastByte = 0;           // offset of a second byte to load (a slot may span two lines)
 
     void run(uint64_t key) const {
-        if (!base) return;
         const char* slot = base + static_cast<size_t>(static_cast<uint32_t>(key >> 32) & mask) * stride;
         __builtin_prefetch(slot);
         __builtin_prefetch(slot + lastByte);
