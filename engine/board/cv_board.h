@@ -241,7 +241,7 @@ private:
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);
-    void removeCapturedPiece(int code, int sq, int slot, int victimColour);
+    void removeCapturedPiece(int code, int slot, int victimColour);
     void pointAttacksAtState() {
         whiteAttacks = state->attacks;
         blackAttacks = state->attacks + 8;

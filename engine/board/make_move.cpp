@@ -63,10 +63,9 @@ void CVBoard::unlinkPiece(int slot, int colour) {
     e->next->prev = e->prev;
 }
 
-// Takes the victim of a capture off every incremental structure but the keys; it still stands
-// on sq.
-void CVBoard::removeCapturedPiece(int code, int sq, int slot, int victimColour) {
-    (void)sq;
+// Takes the victim of a capture (still on its square) off every incremental structure but the
+// keys and the attack masks.
+void CVBoard::removeCapturedPiece(int code, int slot, int victimColour) {
     const uint16_t bit = slotBit(slot);
     typeMask[code] ^= bit;
     if (code & 1) state->sliderSlots[victimColour] ^= bit;  // bishop, rook or queen (never EMPTY here)
@@ -167,7 +166,7 @@ void CVBoard::makeMove(Move m) {
         const int victimSlot = slotOn(to);
         (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
         toggleOwnAttacks(*this, to);
-        removeCapturedPiece(flags & 15, to, victimSlot, victim);
+        removeCapturedPiece(flags & 15, victimSlot, victim);
     }
     const SliderSlots sliders = sliderSlots(*this);
     toggleRaysThrough(*this, from, sliders);
@@ -237,7 +236,7 @@ void CVBoard::makeSpecialMove(Move m) {
                 (list - 1)->capturedSlot = static_cast<uint8_t>(victimSlot);
                 toggleOwnAttacks(*this, to);
                 if (typeOf(flags & 15) == PAWN) xorPawnKeys(s, pieceKey(flags & 15, to));
-                removeCapturedPiece(flags & 15, to, victimSlot, victim);
+                removeCapturedPiece(flags & 15, victimSlot, victim);
             }
             makePromotion(m, slot);
         }
