@@ -120,74 +120,78 @@ Move CVBoard::getNextMove(Score& score) {
             score = l->scores[l->nextIndex];
             ++l->nextIndex;
         } else {
-            // 2. The run is used up: the phase says what comes next.
-            switch (l->phase) {
-                case PHASE_START:
-                    // In check the evasion list was the only run.
-                    if (l->inCheck) {
-                        l->phase = PHASE_DONE;
-                        return NO_MOVE;
-                    }
-                    generateCaptures();
-                    l->captureEnd = l->count;
-                    l->capturesUnscored = 1;
-                    // The best capture forms a run of one when it wins material.
-                    if (l->count > 0) {
-                        pickFirstCapture();
-                        if (l->scores[0] > 0) l->runEnd = 1;
-                    }
-                    l->phase = PHASE_WINNING_CAPTURES;
+            // 2. The run is used up: the phase says what comes next. Tests in phase order, not a
+            //    switch: a node steps through several phases, and the processor predicts these
+            //    tests far better than an indirect jump that goes somewhere else each time.
+            const uint32_t phase = l->phase;
+            if (phase == PHASE_START) {
+                // In check the evasion list was the only run.
+                if (l->inCheck) {
+                    l->phase = PHASE_DONE;
+                    return NO_MOVE;
+                }
+                generateCaptures();
+                l->captureEnd = l->count;
+                l->capturesUnscored = 1;
+                // The best capture forms a run of one when it wins material.
+                if (l->count > 0) {
+                    pickFirstCapture();
+                    if (l->scores[0] > 0) l->runEnd = 1;
+                }
+                l->phase = PHASE_WINNING_CAPTURES;
+                continue;
+            }
+            if (phase == PHASE_WINNING_CAPTURES) {
+                // The first capture went out: the other winning ones follow, best first. When
+                // it did not win, no capture does, and scoring waits until after the killer.
+                if (l->capturesUnscored && l->nextIndex > 0) {
+                    scoreRemainingCaptures();
+                    int16_t run = l->nextIndex;
+                    while (run < l->captureEnd && l->scores[run] > 0) ++run;
+                    l->runEnd = run;
                     continue;
-                case PHASE_WINNING_CAPTURES:
-                    // The first capture went out: the other winning ones follow, best first. When
-                    // it did not win, no capture does, and scoring waits until after the killer.
-                    if (l->capturesUnscored && l->nextIndex > 0) {
-                        scoreRemainingCaptures();
-                        int16_t run = l->nextIndex;
-                        while (run < l->captureEnd && l->scores[run] > 0) ++run;
-                        l->runEnd = run;
-                        continue;
-                    }
-                    if (!l->capturesOnly && onBoard(l->killer.from) && l->killer != l->hashMove && isLegal(l->killer)) {
-                        l->phase = PHASE_KILLER;
-                        score = KILLER_SCORE;
-                        return l->killer;
-                    }
-                    [[fallthrough]];
-                case PHASE_KILLER:
-                    l->phase = PHASE_OTHER_CAPTURES;
-                    if (l->capturesUnscored) scoreRemainingCaptures();
-                    l->runEnd = l->captureEnd;
-                    continue;
-                case PHASE_OTHER_CAPTURES:
-                    // The captures are used up: the quiet moves follow, unless the list takes
-                    // captures only. Their picks start at once (the new moves form no run).
-                    if (l->capturesOnly) {
-                        l->phase = PHASE_DONE;
-                        return NO_MOVE;
-                    }
-                    l->phase = PHASE_BEST_QUIETS;
-                    l->picksLeft = BEST_QUIET_PICKS;
-                    generateQuiets();
-                    [[fallthrough]];
-                case PHASE_BEST_QUIETS:
-                    if (l->picksLeft > 0 && l->nextIndex < l->count) {
-                        --l->picksLeft;
-                        m = pickBestQuiet();
-                        score = 0;
-                        break;
-                    }
+                }
+                if (!l->capturesOnly && onBoard(l->killer.from) && l->killer != l->hashMove && isLegal(l->killer)) {
+                    l->phase = PHASE_KILLER;
+                    score = KILLER_SCORE;
+                    return l->killer;
+                }
+                // No killer: on to the other captures as after it.
+            }
+            if (phase <= PHASE_KILLER) {
+                l->phase = PHASE_OTHER_CAPTURES;
+                if (l->capturesUnscored) scoreRemainingCaptures();
+                l->runEnd = l->captureEnd;
+                continue;
+            }
+            if (phase == PHASE_OTHER_CAPTURES) {
+                // The captures are used up: the quiet moves follow, unless the list takes
+                // captures only. Their picks start at once (the new moves form no run).
+                if (l->capturesOnly) {
+                    l->phase = PHASE_DONE;
+                    return NO_MOVE;
+                }
+                l->phase = PHASE_BEST_QUIETS;
+                l->picksLeft = BEST_QUIET_PICKS;
+                generateQuiets();
+            }
+            if (phase <= PHASE_BEST_QUIETS) {
+                if (l->picksLeft <= 0 || l->nextIndex >= l->count) {
                     l->phase = PHASE_REMAINING_QUIETS;
                     l->runEnd = l->count;
                     continue;
-                case PHASE_REMAINING_QUIETS:
-                    l->phase = PHASE_DONE;
-                    return NO_MOVE;
-                default:
-                    // Only a caller that goes on after NO_MOVE gets here; it keeps getting NO_MOVE.
-                    std::fprintf(stderr, "CVBoard::getNextMove: bad MGPhase %u\n", static_cast<unsigned>(l->phase));
-                    l->phase = PHASE_DONE;
-                    return NO_MOVE;
+                }
+                --l->picksLeft;
+                m = pickBestQuiet();
+                score = 0;
+            } else if (phase == PHASE_REMAINING_QUIETS) {
+                l->phase = PHASE_DONE;
+                return NO_MOVE;
+            } else {
+                // Only a caller that goes on after NO_MOVE gets here; it keeps getting NO_MOVE.
+                std::fprintf(stderr, "CVBoard::getNextMove: bad MGPhase %u\n", static_cast<unsigned>(phase));
+                l->phase = PHASE_DONE;
+                return NO_MOVE;
             }
         }
         // 3. Filter: the hash move was searched already, and the killer is handed out once.
