@@ -46,20 +46,23 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
     const uint16_t bit = CVBoard::slotBit(b.slotOn(sq));
     uint16_t* mask = b.state->attacks + (code & 8);
     const uint8_t* pieceAt = b.squares;
-    switch (code) {
-        case WK:
-        case BK: toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, sq, bit); break;
-        case WN:
-        case BN: toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, sq, bit); break;
-        case WB:
-        case BB: toggleRays<-15, 17, -17, 15>(mask, pieceAt, sq, bit); break;
-        case WR:
-        case BR: toggleRays<1, -16, 16, -1>(mask, pieceAt, sq, bit); break;
-        case WQ:
-        case BQ: toggleRays<-15, 17, -17, 15, 1, -16, 16, -1>(mask, pieceAt, sq, bit); break;
-        case WP: toggleTargets<17, -15>(mask, sq, bit); break;
-        case BP: toggleTargets<-17, 15>(mask, sq, bit); break;
-        default: break;
+    // Tests by type, as in moveOwnAttacks below.
+    const int type = typeOf(code);
+    if (type == PAWN) {
+        if (code == WP)
+            toggleTargets<17, -15>(mask, sq, bit);
+        else
+            toggleTargets<-17, 15>(mask, sq, bit);
+    } else if (type == KNIGHT) {
+        toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, sq, bit);
+    } else if (type == BISHOP) {
+        toggleRays<-15, 17, -17, 15>(mask, pieceAt, sq, bit);
+    } else if (type == ROOK) {
+        toggleRays<1, -16, 16, -1>(mask, pieceAt, sq, bit);
+    } else if (type == QUEEN) {
+        toggleRays<-15, 17, -17, 15, 1, -16, 16, -1>(mask, pieceAt, sq, bit);
+    } else if (type == KING) {
+        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, sq, bit);
     }
 }
 
@@ -102,32 +105,29 @@ inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, 
     using namespace attack_toggle;
     uint16_t* mask = b.state->attacks + (code & 8);
     const uint8_t* pieceAt = b.squares;
-    switch (code) {
-        case WK:
-        case BK:
-            toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, from, bit);
-            toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, to, bit);
-            break;
-        case WN:
-        case BN:
-            toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, from, bit);
-            toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, to, bit);
-            break;
-        case WB:
-        case BB: moveSliderAttacks<15, 17>(mask, pieceAt, from, to, bit, capture); break;
-        case WR:
-        case BR: moveSliderAttacks<1, 16>(mask, pieceAt, from, to, bit, capture); break;
-        case WQ:
-        case BQ: moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, from, to, bit, capture); break;
-        case WP:
+    // Tests by type rather than a switch: the processor predicts them better than the indirect
+    // jump of a switch over the piece codes.
+    const int type = typeOf(code);
+    if (type == KNIGHT) {
+        toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, from, bit);
+        toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, to, bit);
+    } else if (type == PAWN) {
+        if (code == WP) {
             toggleTargets<17, -15>(mask, from, bit);
             toggleTargets<17, -15>(mask, to, bit);
-            break;
-        case BP:
+        } else {
             toggleTargets<-17, 15>(mask, from, bit);
             toggleTargets<-17, 15>(mask, to, bit);
-            break;
-        default: break;
+        }
+    } else if (type == BISHOP) {
+        moveSliderAttacks<15, 17>(mask, pieceAt, from, to, bit, capture);
+    } else if (type == ROOK) {
+        moveSliderAttacks<1, 16>(mask, pieceAt, from, to, bit, capture);
+    } else if (type == QUEEN) {
+        moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, from, to, bit, capture);
+    } else {
+        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, from, bit);
+        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, to, bit);
     }
 }
 
