@@ -61,8 +61,7 @@ public:
     bool probe(uint64_t key, Payload& out) const {
         if (!entries_) return false;
         const Entry& e = entries_[static_cast<uint32_t>(key >> 32) & mask_];
-        if (e.keyLow != static_cast<uint32_t>(key) || e.keyHigh != static_cast<uint32_t>(key >> 32))
-            return false;
+        if (storedKey(e) != key) return false;
         out = e.payload;
         return true;
     }
@@ -80,6 +79,18 @@ public:
     const Entry* entries() const { return entries_; }
 
 private:
+    // The two key words at the front of an entry read as one 64-bit key (on a little-endian
+    // machine the low word first is the key's own byte order).
+    static uint64_t storedKey(const Entry& e) {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint64_t k;
+            std::memcpy(&k, &e, sizeof k);
+            return k;
+        } else {
+            return uint64_t{e.keyHigh} << 32 | e.keyLow;
+        }
+    }
+
     Entry* entries_ = nullptr;
     uint32_t count_ = 0;
     uint32_t mask_ = 0;
