@@ -3,6 +3,8 @@
 // between it and the king), and pins and the king's line of retreat are tested here, so the
 // search plays these moves without a legality test and knows how many replies there are and how
 // many are clearly good or neutral.
+#include "engine/board/evasions.h"
+
 #include <bit>
 
 #include "engine/board/king_retreat.h"
@@ -21,7 +23,8 @@ struct Evasions {
     using S = Side<Us>;
 
     // King steps out of check, in this order for both colours; captures of a checker included.
-    static void kingEvasions(CVBoard& b) {
+    // With retreatsLater the quiet steps are listed unscored (see classifyGoodRun).
+    static void kingEvasions(CVBoard& b, bool retreatsLater) {
         MoveList* l = b.list;
         const int k = b.kingSquare[Us];
         const uint16_t* enemy = S::enemyAttacks(b);
@@ -34,14 +37,15 @@ struct Evasions {
             ++l->kingEvasions;
             const int code = b.pieceAt[t];
             if (code == EMPTY) {
-                if (!l->capturesOnly) appendMove(l, Move{uint8_t(k), S::king, uint8_t(t), EMPTY}, kingRetreatScore<Us>(b, t));
+                if (!l->capturesOnly)
+                    appendMove(l, Move{uint8_t(k), S::king, uint8_t(t), EMPTY}, retreatsLater ? 0 : kingRetreatScore<Us>(b, t));
             } else {
                 appendScored(b, Move{uint8_t(k), S::king, uint8_t(t), uint8_t(CAPTURE | code)});
             }
         }
     }
 
-    static void generateEvasions(CVBoard& b) {
+    static void generateEvasions(CVBoard& b, bool retreatsLater) {
         MoveList* l = b.list;
         const int k = b.kingSquare[Us];
         const unsigned checkers = S::enemyAttacks(b)[k];
@@ -49,7 +53,7 @@ struct Evasions {
 
         // 1. Double check: only the king can move.
         if (popCount16(checkers) > 1) {
-            kingEvasions(b);
+            kingEvasions(b, retreatsLater);
             return;
         }
         // 2. The checker.
@@ -71,7 +75,7 @@ struct Evasions {
         }
 
         // 4. King moves.
-        kingEvasions(b);
+        kingEvasions(b, retreatsLater);
 
         // 5. A pawn or knight check cannot be blocked; only the e.p. capture of a pawn that has
         //    just double-stepped is left.
@@ -130,14 +134,81 @@ void classify(MoveList* l) {
     l->neutralEvasions = static_cast<int16_t>(neutral);
 }
 
+// classify for a list whose quiet king steps are not scored yet. Their scores (at most 1, at
+// least 1 - (RETREAT_CHANCES_WRAP - 1)) lie within NEUTRAL_BAND whatever they come to, so the
+// counts need them not. The good moves, which sort before every other, go to the front in
+// generation order and are sorted there: the run the picker hands out. The rest keeps its
+// generation order for completeEvasions.
+void classifyGoodRun(MoveList* l) {
+    static_assert(1 <= NEUTRAL_BAND && RETREAT_CHANCES_WRAP - 2 <= NEUTRAL_BAND,
+                  "a king's retreat score is always neutral");
+    int good = 0, neutral = 0;
+    for (int i = 0; i < l->count; ++i) {
+        const Score s = l->scores[i];
+        if (s >= GOOD_EVASION_SCORE) {
+            // Brought forward past the moves before it that are not good, which keep their order.
+            const Move m = l->moves[i];
+            for (int j = i; j > good; --j) {
+                l->moves[j] = l->moves[j - 1];
+                l->scores[j] = l->scores[j - 1];
+            }
+            l->moves[good] = m;
+            l->scores[good] = s;
+            ++good;
+        } else if (s >= -NEUTRAL_BAND && s <= NEUTRAL_BAND) {
+            ++neutral;
+        }
+    }
+    sortByScore(l, 0, good);
+    l->captureEnd = l->count;
+    l->runEnd = static_cast<int16_t>(good);
+    l->evasionCount = l->count;
+    l->goodEvasions = static_cast<int16_t>(good);
+    l->neutralEvasions = static_cast<int16_t>(neutral);
+}
+
+template <int Us>
+void scoreRetreats(CVBoard& b) {
+    MoveList* l = b.list;
+    for (int i = l->runEnd; i < l->count; ++i) {
+        const Move m = l->moves[i];
+        if (m.piece == Side<Us>::king && m.flags == EMPTY) l->scores[i] = static_cast<Score>(kingRetreatScore<Us>(b, m.to));
+    }
+}
+
 }  // namespace
 
 void CVBoard::generateEvasions() {
     if (sideToMove == WHITE)
-        Evasions<WHITE>::generateEvasions(*this);
+        Evasions<WHITE>::generateEvasions(*this, false);
     else
-        Evasions<BLACK>::generateEvasions(*this);
+        Evasions<BLACK>::generateEvasions(*this, false);
     classify(list);
+}
+
+void prepareEvasionsByNeed(CVBoard& b) {
+    MoveList* l = b.list;
+    l->capturesOnly = 0;
+    l->phase = PHASE_START;
+    l->nextIndex = l->runEnd = l->count = 0;
+    l->hashMove = NO_MOVE;
+    if (b.sideToMove == WHITE)
+        Evasions<WHITE>::generateEvasions(b, true);
+    else
+        Evasions<BLACK>::generateEvasions(b, true);
+    classifyGoodRun(l);
+}
+
+void completeEvasions(CVBoard& b) {
+    MoveList* l = b.list;
+    if (b.sideToMove == WHITE)
+        scoreRetreats<WHITE>(b);
+    else
+        scoreRetreats<BLACK>(b);
+    sortByScore(l, l->runEnd, l->count);
+    for (int i = l->runEnd; i < l->count && l->scores[i] >= -NEUTRAL_BAND && l->scores[i] <= NEUTRAL_BAND; ++i)
+        l->scores[i] = 0;
+    l->runEnd = l->count;
 }
 
 }  // namespace varnek

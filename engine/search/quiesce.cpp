@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/board/evasions.h"
 #include "engine/eval/evaluator.h"
 #include "engine/search/searcher.h"
 
@@ -69,7 +70,7 @@ Score Searcher::QuiesceLegalNode(int alpha, int beta) {
             alpha = std::max(alpha, e);
         } else {
             best = ply - MATE;
-            b.prepareMoves(false);
+            prepareEvasionsByNeed(b);
         }
     }
 
@@ -77,6 +78,7 @@ Score Searcher::QuiesceLegalNode(int alpha, int beta) {
     const int enemyMen = b.state->pieceCount[b.opponent];
     while (best < beta) {
         Score sc;
+        if (inCheck) completeEvasionsWhenDue(b);
         const Move m = b.getNextMove(sc);
         if (!m.isValid()) break;
         if (!inCheck) {
