@@ -199,6 +199,23 @@ void prepareEvasionsByNeed(CVBoard& b) {
     classifyGoodRun(l);
 }
 
+// A move of the captures-only list: the promotions it keeps (appendPromotions), and captures.
+bool inCapturesOnlyList(Move m) {
+    if (m.flags & PROMOTION) return typeOf(m.piece) == QUEEN || typeOf(m.piece) == KNIGHT;
+    return (m.flags & CAPTURE) != 0;
+}
+
+CaptureEvasions bestCaptureEvasions(const MoveList& l) {
+    // The good moves form the run in front; in the waiting tail the quiet king steps are still
+    // unscored, but they are not in the captures-only list.
+    for (int i = 0; i < l.runEnd; ++i)
+        if (inCapturesOnlyList(l.moves[i])) return CaptureEvasions::GOOD;
+    for (int i = l.runEnd; i < l.count; ++i)
+        if (l.scores[i] >= -NEUTRAL_BAND && l.scores[i] <= NEUTRAL_BAND && inCapturesOnlyList(l.moves[i]))
+            return CaptureEvasions::NEUTRAL;
+    return CaptureEvasions::NONE;
+}
+
 void completeEvasions(CVBoard& b) {
     MoveList* l = b.list;
     if (b.sideToMove == WHITE)

@@ -15,6 +15,13 @@ namespace varnek {
 // While they wait, runEnd < count (a list built by prepareMoves in check has runEnd == count).
 void prepareEvasionsByNeed(CVBoard& b);
 
+// What the captures-only list of prepareMoves(true) would hold, told from the list that
+// prepareEvasionsByNeed has just built: a good evasion (its goodEvasions > 0), else a neutral one
+// (its neutralEvasions > 0), else neither. That list holds the captures of every kind and the
+// promotions to a queen or a knight, with the same scores.
+enum class CaptureEvasions { NONE, NEUTRAL, GOOD };
+CaptureEvasions bestCaptureEvasions(const MoveList& l);
+
 // Scores and sorts the waiting moves: the list is then exactly the one prepareMoves(false)
 // builds, and the picker goes on from where it stands. The board must be in the list's position.
 void completeEvasions(CVBoard& b);

@@ -106,6 +106,28 @@ TEST(EvasionsByNeed, SameCountsAndSameMovesInTheSameOrderAsTheFullList) {
     EXPECT_GT(withWaitingTail, SANITIZED_BUILD ? 300 : 3000);
 }
 
+// The quiescence search decides on the captures-only list's counts from the full list: whether
+// the captures-only list would hold a good evasion, else a neutral one.
+TEST(EvasionsByNeed, TellsWhatTheCapturesOnlyListWouldHold) {
+    CVBoard board(WORK_BOARD_PAWN_SUMMARIES);
+    int seen[3] = {0, 0, 0};
+    for (const std::string& fen : positionsInCheck()) {
+        setUpBoard(board, fen);
+        board.prepareMoves(true);
+        const MoveList& l = *board.list;
+        const CaptureEvasions expected = l.goodEvasions > 0      ? CaptureEvasions::GOOD
+                                         : l.neutralEvasions > 0 ? CaptureEvasions::NEUTRAL
+                                                                 : CaptureEvasions::NONE;
+        prepareEvasionsByNeed(board);
+        ASSERT_EQ(bestCaptureEvasions(*board.list), expected) << fen;
+        ++seen[static_cast<int>(expected)];
+    }
+    // A neutral capture (an even trade on the checker's square) is the rare case.
+    EXPECT_GT(seen[static_cast<int>(CaptureEvasions::NONE)], SANITIZED_BUILD ? 100 : 1000);
+    EXPECT_GT(seen[static_cast<int>(CaptureEvasions::NEUTRAL)], SANITIZED_BUILD ? 3 : 40);
+    EXPECT_GT(seen[static_cast<int>(CaptureEvasions::GOOD)], SANITIZED_BUILD ? 100 : 1000);
+}
+
 // The good run alone is ready at first: the picker stops at its end until the list is completed.
 TEST(EvasionsByNeed, OnlyTheGoodRunIsHandedOutBeforeCompletion) {
     CVBoard board(WORK_BOARD_PAWN_SUMMARIES);
