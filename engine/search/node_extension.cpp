@@ -29,6 +29,27 @@ constexpr int FLEE_EXTENSION[8] = {56, 64, 32, 64, 64, 32, 0, 0};  // by piece t
 inline constexpr int PAWN_ENDING_EXTENSION = 256;
 inline constexpr int QUEEN_NEAR_KING_EXTENSION = 56;
 
+// The three squares in front of a king (straight ahead towards the enemy, and the two beside that
+// square), by colour and king square; one off the board is the king's own square instead, which
+// no enemy attacks while the king is not in check.
+struct FrontSquares {
+    uint8_t sq[3];
+};
+struct FrontSquareTable {
+    FrontSquares of[2][128];
+};
+constexpr FrontSquareTable FRONT_SQUARES = [] {
+    FrontSquareTable t{};
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 128; ++k) {
+            const int ahead = k + (side == WHITE ? 1 : -1);
+            const int squares[3] = {ahead, ahead - 16, ahead + 16};
+            for (int i = 0; i < 3; ++i)
+                t.of[side][k].sq[i] = static_cast<uint8_t>(onBoard(squares[i]) && onBoard(k) ? squares[i] : k);
+        }
+    return t;
+}();
+
 // 0 with most of the material on the board, 3 in the endgame.
 int gamePhase(const PlyState& st) {
     const int total = st.material[WHITE] + st.material[BLACK];
@@ -244,13 +265,11 @@ bool quietThreatPossible(const CVBoard& b) {
     const Move last = b.list[-1].movePlayed;
     const uint16_t* ours = attacksIn(st, side);
     const uint16_t* theirs = attacksIn(st, mover);
-    // 3. The enemy queen attacks a square in front of the king. A front square off the board
-    //    reads the king's own square instead, which no enemy attacks when the king is not in check.
+    // 3. The enemy queen attacks a square in front of the king.
     const int queenMask = b.typeMask[mover == WHITE ? WQ : BQ];
     if (b.ply > 2 && queenMask != 0) {
-        const int up = side == WHITE ? 1 : -1;
-        const int a = K + up, c = K + up - 16, d = K + up + 16;
-        const int sa = onBoard(a) ? a : K, sc = onBoard(c) ? c : K, sd = onBoard(d) ? d : K;
+        const FrontSquares& f = FRONT_SQUARES.of[side][K];
+        const int sa = f.sq[0], sc = f.sq[1], sd = f.sq[2];
         if ((theirs[sa] | theirs[sc] | theirs[sd]) & queenMask) {
             // The queen and another piece against a square that only the king guards.
             const unsigned kingBit = CVBoard::slotBit(b.slotOf(b.kingEntry[side]));
