@@ -6,6 +6,7 @@
 #include "engine/board/evasions.h"
 #include "engine/eval/evaluator.h"
 #include "engine/search/futility.h"
+#include "engine/search/node_extension.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
 
@@ -47,7 +48,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     if (inCheck) prepareEvasionsByNeed(b);
 
     // 6. Extensions, damped deep in the tree; a node in check gets at least one full ply.
-    int ext = NodeExtension();
+    int ext = nodeExtension(b);
     if (ext != 0) {
         if (ply > 2 * iterDepth)
             ext >>= 1;
