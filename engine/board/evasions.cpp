@@ -6,6 +6,7 @@
 #include "engine/board/evasions.h"
 
 #include <bit>
+#include <utility>
 
 #include "engine/board/king_retreat.h"
 #include "engine/board/move_list_ops.h"
@@ -146,14 +147,12 @@ void classifyGoodRun(MoveList* l) {
     for (int i = 0; i < l->count; ++i) {
         const Score s = l->scores[i];
         if (s >= GOOD_EVASION_SCORE) {
-            // Brought forward past the moves before it that are not good, which keep their order.
-            const Move m = l->moves[i];
+            // Brought forward past the moves before it that are not good, which keep their order
+            // (as swaps, which the compiler leaves a short loop rather than calls to memmove).
             for (int j = i; j > good; --j) {
-                l->moves[j] = l->moves[j - 1];
-                l->scores[j] = l->scores[j - 1];
+                std::swap(l->moves[j], l->moves[j - 1]);
+                std::swap(l->scores[j], l->scores[j - 1]);
             }
-            l->moves[good] = m;
-            l->scores[good] = s;
             ++good;
         } else if (s >= -NEUTRAL_BAND && s <= NEUTRAL_BAND) {
             ++neutral;
