@@ -2,7 +2,8 @@
 // blocks are found through the attack masks (who attacks the checker, who reaches a square
 // between it and the king), and pins and the king's line of retreat are tested here, so the
 // search plays these moves without a legality test and knows how many replies there are and how
-// many are clearly good or neutral.
+// many are clearly good or neutral. The search's own lists put only the good replies in order at
+// once and the rest when it gets there (evasions.h).
 #include "engine/board/evasions.h"
 
 #include <bit>
