@@ -2,8 +2,12 @@
 // blocks are found through the attack masks (who attacks the checker, who reaches a square
 // between it and the king), and pins and the king's line of retreat are tested here, so the
 // search plays these moves without a legality test and knows how many replies there are and how
-// many are clearly good or neutral.
+// many are clearly good or neutral. The search's own lists put only the good replies in order at
+// once and the rest when it gets there (evasions.h).
+#include "engine/board/evasions.h"
+
 #include <bit>
+#include <utility>
 
 #include "engine/board/king_retreat.h"
 #include "engine/board/move_list_ops.h"
@@ -21,7 +25,8 @@ struct Evasions {
     using S = Side<Us>;
 
     // King steps out of check, in this order for both colours; captures of a checker included.
-    static void kingEvasions(CVBoard& b) {
+    // With retreatsLater the quiet steps are listed unscored (see classifyGoodRun).
+    static void kingEvasions(CVBoard& b, bool retreatsLater) {
         MoveList* l = b.list;
         const int k = b.kingSquare[Us];
         const uint16_t* enemy = S::enemyAttacks(b);
@@ -34,14 +39,15 @@ struct Evasions {
             ++l->kingEvasions;
             const int code = b.pieceAt[t];
             if (code == EMPTY) {
-                if (!l->capturesOnly) appendMove(l, Move{uint8_t(k), S::king, uint8_t(t), EMPTY}, kingRetreatScore<Us>(b, t));
+                if (!l->capturesOnly)
+                    appendMove(l, Move{uint8_t(k), S::king, uint8_t(t), EMPTY}, retreatsLater ? 0 : kingRetreatScore<Us>(b, t));
             } else {
                 appendScored(b, Move{uint8_t(k), S::king, uint8_t(t), uint8_t(CAPTURE | code)});
             }
         }
     }
 
-    static void generateEvasions(CVBoard& b) {
+    static void generateEvasions(CVBoard& b, bool retreatsLater) {
         MoveList* l = b.list;
         const int k = b.kingSquare[Us];
         const unsigned checkers = S::enemyAttacks(b)[k];
@@ -49,7 +55,7 @@ struct Evasions {
 
         // 1. Double check: only the king can move.
         if (popCount16(checkers) > 1) {
-            kingEvasions(b);
+            kingEvasions(b, retreatsLater);
             return;
         }
         // 2. The checker.
@@ -71,7 +77,7 @@ struct Evasions {
         }
 
         // 4. King moves.
-        kingEvasions(b);
+        kingEvasions(b, retreatsLater);
 
         // 5. A pawn or knight check cannot be blocked; only the e.p. capture of a pawn that has
         //    just double-stepped is left.
@@ -130,14 +136,96 @@ void classify(MoveList* l) {
     l->neutralEvasions = static_cast<int16_t>(neutral);
 }
 
+// classify for a list whose quiet king steps are not scored yet. Their scores (at most 1, at
+// least 1 - (RETREAT_CHANCES_WRAP - 1)) lie within NEUTRAL_BAND whatever they come to, so the
+// counts need them not. The good moves, which sort before every other, go to the front in
+// generation order and are sorted there: the run the picker hands out. The rest keeps its
+// generation order for completeEvasions.
+void classifyGoodRun(MoveList* l) {
+    static_assert(1 <= NEUTRAL_BAND && RETREAT_CHANCES_WRAP - 2 <= NEUTRAL_BAND,
+                  "a king's retreat score is always neutral");
+    int good = 0, neutral = 0;
+    for (int i = 0; i < l->count; ++i) {
+        const Score s = l->scores[i];
+        if (s >= GOOD_EVASION_SCORE) {
+            // Brought forward past the moves before it that are not good, which keep their order
+            // (as swaps, which the compiler leaves a short loop rather than calls to memmove).
+            for (int j = i; j > good; --j) {
+                std::swap(l->moves[j], l->moves[j - 1]);
+                std::swap(l->scores[j], l->scores[j - 1]);
+            }
+            ++good;
+        } else if (s >= -NEUTRAL_BAND && s <= NEUTRAL_BAND) {
+            ++neutral;
+        }
+    }
+    sortByScore(l, 0, good);
+    l->captureEnd = l->count;
+    l->runEnd = static_cast<int16_t>(good);
+    l->evasionCount = l->count;
+    l->goodEvasions = static_cast<int16_t>(good);
+    l->neutralEvasions = static_cast<int16_t>(neutral);
+}
+
+template <int Us>
+void scoreRetreats(CVBoard& b) {
+    MoveList* l = b.list;
+    for (int i = l->runEnd; i < l->count; ++i) {
+        const Move m = l->moves[i];
+        if (m.piece == Side<Us>::king && m.flags == EMPTY) l->scores[i] = static_cast<Score>(kingRetreatScore<Us>(b, m.to));
+    }
+}
+
 }  // namespace
 
 void CVBoard::generateEvasions() {
     if (sideToMove == WHITE)
-        Evasions<WHITE>::generateEvasions(*this);
+        Evasions<WHITE>::generateEvasions(*this, false);
     else
-        Evasions<BLACK>::generateEvasions(*this);
+        Evasions<BLACK>::generateEvasions(*this, false);
     classify(list);
+}
+
+void prepareEvasionsByNeed(CVBoard& b) {
+    MoveList* l = b.list;
+    l->capturesOnly = 0;
+    l->phase = PHASE_START;
+    l->nextIndex = l->runEnd = l->count = 0;
+    l->hashMove = NO_MOVE;
+    if (b.sideToMove == WHITE)
+        Evasions<WHITE>::generateEvasions(b, true);
+    else
+        Evasions<BLACK>::generateEvasions(b, true);
+    classifyGoodRun(l);
+}
+
+// A move of the captures-only list: the promotions it keeps (appendPromotions), and captures.
+bool inCapturesOnlyList(Move m) {
+    if (m.flags & PROMOTION) return typeOf(m.piece) == QUEEN || typeOf(m.piece) == KNIGHT;
+    return (m.flags & CAPTURE) != 0;
+}
+
+CaptureEvasions bestCaptureEvasions(const MoveList& l) {
+    // The good moves form the run in front; in the waiting tail the quiet king steps are still
+    // unscored, but they are not in the captures-only list.
+    for (int i = 0; i < l.runEnd; ++i)
+        if (inCapturesOnlyList(l.moves[i])) return CaptureEvasions::GOOD;
+    for (int i = l.runEnd; i < l.count; ++i)
+        if (l.scores[i] >= -NEUTRAL_BAND && l.scores[i] <= NEUTRAL_BAND && inCapturesOnlyList(l.moves[i]))
+            return CaptureEvasions::NEUTRAL;
+    return CaptureEvasions::NONE;
+}
+
+void completeEvasions(CVBoard& b) {
+    MoveList* l = b.list;
+    if (b.sideToMove == WHITE)
+        scoreRetreats<WHITE>(b);
+    else
+        scoreRetreats<BLACK>(b);
+    sortByScore(l, l->runEnd, l->count);
+    for (int i = l->runEnd; i < l->count && l->scores[i] >= -NEUTRAL_BAND && l->scores[i] <= NEUTRAL_BAND; ++i)
+        l->scores[i] = 0;
+    l->runEnd = l->count;
 }
 
 }  // namespace varnek

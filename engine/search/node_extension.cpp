@@ -5,8 +5,6 @@
 
 #include <bit>
 
-#include "engine/search/searcher.h"
-
 namespace varnek {
 
 namespace {
@@ -26,7 +24,6 @@ constexpr int16_t CHECK_EXTENSION[128] = {
 constexpr int PAWN_EXTENSION[4] = {96, 96, 112, 128};        // by game phase
 constexpr int RECAPTURE_EXTENSION[4] = {128, 160, 160, 192};  // by game phase
 constexpr int FLEE_EXTENSION[8] = {56, 64, 32, 64, 64, 32, 0, 0};  // by piece type: K B N R P Q
-inline constexpr int PAWN_ENDING_EXTENSION = 256;
 inline constexpr int QUEEN_NEAR_KING_EXTENSION = 56;
 
 // 0 with most of the material on the board, 3 in the endgame.
@@ -38,17 +35,13 @@ int gamePhase(const PlyState& st) {
     return 3;
 }
 
-int pawnCount(const CVBoard& b, int colour) { return popCount16(b.typeMask[colour == WHITE ? WP : BP]); }
-
 // A colour's attack mask on sq as it was `back` plies ago (the ply records lie side by side).
 uint16_t earlierAttacks(const CVBoard& b, int colour, int sq, int back) {
     return b.state[-back].attacks[sq + (colour == WHITE ? 0 : 8)];
 }
 
-bool isCapture(Move m) { return (m.flags & CAPTURE) != 0; }
-
-// A colour's attack masks in the ply record (White's at sq, Black's at sq + 8).
-const uint16_t* attacksIn(const PlyState& st, int colour) { return st.attacks + 8 * colour; }
+using extension_screen::attacksIn;
+using extension_screen::isCapture;
 
 struct NodeView {
     const CVBoard& b;
@@ -210,20 +203,13 @@ int flight(const NodeView& n) {
     return FLEE_EXTENSION[typeOf(last.piece)];
 }
 
-// 1. A capture of the last piece leaves a pawn ending with pawns close to even.
-bool leavesPawnEnding(const CVBoard& b, Move last) {
-    if (!isCapture(last) || typeOf(last.captured()) == PAWN) return false;
-    const PlyState& st = *b.state;
-    const int whitePawns = pawnCount(b, WHITE), blackPawns = pawnCount(b, BLACK);
-    const int diff = whitePawns > blackPawns ? whitePawns - blackPawns : blackPawns - whitePawns;
-    return st.pieceCount[WHITE] + st.pieceCount[BLACK] - 2 == whitePawns + blackPawns && diff < 3;
-}
+}  // namespace
 
 // 2. Check, by how hard it is to meet.
-[[gnu::noinline]] int checkExtension(const CVBoard& b) { return CHECK_EXTENSION[checkBits(viewOf(b))]; }
+int checkExtension(const CVBoard& b) { return CHECK_EXTENSION[checkBits(viewOf(b))]; }
 
 // 3. to 8. The quieter threats, the first that applies.
-[[gnu::noinline]] int quietThreatExtension(const CVBoard& b) {
+int quietThreatExtension(const CVBoard& b) {
     const NodeView n = viewOf(b);
     if (int e = queenNearKing(n); e >= 0) return e;
     if (int e = sliderPin(n); e >= 0) return e;
@@ -236,75 +222,11 @@ bool leavesPawnEnding(const CVBoard& b, Move last) {
     return 0;
 }
 
-// False only when none of rules 3 to 8 can apply: each term below is the first test of its rule
-// (most nodes fail them all, and are answered without calls and without the rules' view).
-bool quietThreatPossible(const CVBoard& b) {
-    const PlyState& st = *b.state;
-    const int side = b.sideToMove, mover = b.opponent, K = b.kingSquare[side];
-    const Move last = b.list[-1].movePlayed;
-    const uint16_t* ours = attacksIn(st, side);
-    const uint16_t* theirs = attacksIn(st, mover);
-    // 3. The enemy queen attacks a square in front of the king. A front square off the board
-    //    reads the king's own square instead, which no enemy attacks when the king is not in check.
-    const int queenMask = b.typeMask[mover == WHITE ? WQ : BQ];
-    if (b.ply > 2 && queenMask != 0) {
-        const int up = side == WHITE ? 1 : -1;
-        const int a = K + up, c = K + up - 16, d = K + up + 16;
-        const int sa = onBoard(a) ? a : K, sc = onBoard(c) ? c : K, sd = onBoard(d) ? d : K;
-        if ((theirs[sa] | theirs[sc] | theirs[sd]) & queenMask) {
-            // The queen and another piece against a square that only the king guards.
-            const unsigned kingBit = CVBoard::slotBit(b.slotOf(b.kingEntry[side]));
-            auto joined = [&](int sq) {
-                const unsigned t = theirs[sq];
-                return (t & queenMask) != 0 && (t & (t - 1)) != 0 && ours[sq] == kingBit;
-            };
-            if (joined(sa) || joined(sc) || joined(sd)) return true;
-        }
-    }
-    // 4. The slider that moved lines up with the king.
-    if (isSlider(last.piece) && attackStep(last.piece, last.to - K) != 0) return true;
-    // 5. A pawn move to the seventh rank, or on a passed file.
-    if (typeOf(last.piece) == PAWN) {
-        const int rank = rankOf(last.to);
-        if (rank == 1 || rank == 6 || (b.list->pawnSummary.passedFiles[mover] >> fileOf(last.to) & 1)) return true;
-    }
-    // 6. A pawn of the mover on its seventh rank.
-    if (b.list->pawnSummary.seventhRankFiles[mover] != 0) return true;
-    if (b.ply > 1) {
-        const Move prev = b.list[-2].movePlayed;
-        // 7. A capture answered by the recapture of a piece of the same value, by the capture of
-        //    such a piece elsewhere, or by another capture that keeps the balance of four plies ago.
-        if (isCapture(prev)) {
-            const bool sameValue = pieceValue(last.captured()) == pieceValue(prev.captured());
-            if (sameValue ? last.to == prev.to || isCapture(last)
-                          : isCapture(last) && b.ply > 3 && last.to != prev.to &&
-                                st.materialBalance == b.state[-4].materialBalance)
-                return true;
-        }
-        // 8. A piece stepped out of an attack that grew.
-        if (!(last.flags & (CAPTURE | EN_PASSANT | CASTLE)) && typeOf(last.piece) != PAWN && ours[last.to] == 0 &&
-            ours[last.from] > attacksIn(b.state[-2], side)[last.from])
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-int nodeExtension(const CVBoard& b) {
-    if (b.ply < 1) return 0;
-    if (leavesPawnEnding(b, b.list[-1].movePlayed)) return PAWN_ENDING_EXTENSION;
-    if (b.list->inCheck) return checkExtension(b);
-    return quietThreatPossible(b) ? quietThreatExtension(b) : 0;
-}
-
 int nodeExtensionByEveryRule(const CVBoard& b) {
     if (b.ply < 1) return 0;
-    if (leavesPawnEnding(b, b.list[-1].movePlayed)) return PAWN_ENDING_EXTENSION;
+    if (extension_screen::leavesPawnEnding(b, b.list[-1].movePlayed)) return PAWN_ENDING_EXTENSION;
     if (b.list->inCheck) return checkExtension(b);
     return quietThreatExtension(b);
 }
-
-int Searcher::NodeExtension() const { return nodeExtension(*board); }
 
 }  // namespace varnek

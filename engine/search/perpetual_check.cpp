@@ -2,6 +2,7 @@
 // checker tries only the checks of that piece; the defender tries every evasion, but only while
 // it has few (a king with room to run escapes). Results are kept in the perpetual-check table
 // under the position reached, so check sequences that transpose are not searched again.
+#include "engine/board/evasions.h"
 #include "engine/search/searcher.h"
 
 namespace varnek {
@@ -99,7 +100,7 @@ Score Searcher::EvaderSearch(int square, int n) {
 
     // 2. Count the evasions, the king's steps for less: a king that can step to several squares
     //    is hard to keep in check.
-    b.prepareMoves(false);
+    prepareEvasionsByNeed(b);
     const MoveList& l = *b.list;
     int c = l.evasionCount;
     if (l.kingEvasions > 0) {
@@ -113,7 +114,11 @@ Score Searcher::EvaderSearch(int square, int n) {
     // 3. Every evasion; one that escapes the checks ends the search.
     AppendKey();
     Score sc;
-    for (Move m = b.getNextMove(sc); m.isValid(); m = b.getNextMove(sc)) {
+    auto nextMove = [&] {
+        completeEvasionsWhenDue(b);
+        return b.getNextMove(sc);
+    };
+    for (Move m = nextMove(); m.isValid(); m = nextMove()) {
         b.makeMove(m);
         const uint64_t key = b.state->hashKey;
         Score v;

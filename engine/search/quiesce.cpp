@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/board/evasions.h"
 #include "engine/eval/evaluator.h"
 #include "engine/search/searcher.h"
 
@@ -55,21 +56,37 @@ Score Searcher::QuiesceLegalNode(int alpha, int beta) {
         }
     }
 
-    // 5. Captures (in check: the evasions that capture, with every king step counted).
-    b.prepareMoves(true);
+    // 5. Captures. In check: the evasions that capture (with every king step counted) when the
+    //    node may give up at once, else every evasion, ordered only as far as it is used, which
+    //    tells what the captures among them are.
+    bool everyEvasion = false;
+    CaptureEvasions captures = CaptureEvasions::NONE;
+    if (!inCheck) {
+        b.prepareMoves(true);
+    } else if (e + IN_CHECK_STAND_PAT_MARGIN > alpha0) {
+        prepareEvasionsByNeed(b);
+        captures = bestCaptureEvasions(*b.list);
+        everyEvasion = true;
+    } else {
+        b.prepareMoves(true);
+        const MoveList& l = *b.list;
+        captures = l.goodEvasions > 0      ? CaptureEvasions::GOOD
+                   : l.neutralEvasions > 0 ? CaptureEvasions::NEUTRAL
+                                           : CaptureEvasions::NONE;
+    }
 
     // 6. In check: give up at once when far below alpha without a good capture; stand pat on
-    //    a good or neutral capture when nothing hangs; else search every evasion.
+    //    a good or neutral capture when nothing hangs, and try the captures only; else search
+    //    every evasion.
     if (inCheck) {
-        const MoveList& l = *b.list;
-        if (l.goodEvasions == 0 && e + IN_CHECK_STAND_PAT_MARGIN <= alpha0) return static_cast<Score>(e);
-        if ((l.goodEvasions > 0 || l.neutralEvasions > 0) && std::abs(beta) < MATE_BOUND &&
+        if (captures != CaptureEvasions::GOOD && e + IN_CHECK_STAND_PAT_MARGIN <= alpha0) return static_cast<Score>(e);
+        if (captures != CaptureEvasions::NONE && std::abs(beta) < MATE_BOUND &&
             !PieceEnPrise(e - beta - IN_CHECK_STAND_PAT_MARGIN)) {
             best = e;
             alpha = std::max(alpha, e);
-        } else {
-            best = ply - MATE;
-            b.prepareMoves(false);
+            if (everyEvasion) b.prepareMoves(true);
+        } else if (!everyEvasion) {
+            prepareEvasionsByNeed(b);
         }
     }
 
@@ -77,6 +94,7 @@ Score Searcher::QuiesceLegalNode(int alpha, int beta) {
     const int enemyMen = b.state->pieceCount[b.opponent];
     while (best < beta) {
         Score sc;
+        if (inCheck) completeEvasionsWhenDue(b);
         const Move m = b.getNextMove(sc);
         if (!m.isValid()) break;
         if (!inCheck) {

@@ -3,8 +3,10 @@
 // mate threats, pruning near the horizon and a reduction of quiet moves at middle depths.
 #include <bit>
 
+#include "engine/board/evasions.h"
 #include "engine/eval/evaluator.h"
 #include "engine/search/futility.h"
+#include "engine/search/node_extension.h"
 #include "engine/search/searcher.h"
 #include "engine/search/transposition_table.h"
 
@@ -40,12 +42,13 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     // 4. The node joins the search path.
     AppendKey();
 
-    // 5. In check the evasions are counted and classified now: the extension reads them.
+    // 5. In check the evasions are counted and classified now: the extension reads them. Only
+    //    the good ones are put in order; the rest waits until the move loop needs it.
     const bool inCheck = list.inCheck != 0;
-    if (inCheck) b.prepareMoves(false);
+    if (inCheck) prepareEvasionsByNeed(b);
 
     // 6. Extensions, damped deep in the tree; a node in check gets at least one full ply.
-    int ext = NodeExtension();
+    int ext = nodeExtension(b);
     if (ext != 0) {
         if (ply > 2 * iterDepth)
             ext >>= 1;
@@ -259,6 +262,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         m = hashMove;
         list.hashMove = hashMove;
     } else {
+        if (inCheck) completeEvasionsWhenDue(b);
         m = b.getNextMove();
     }
     if (!m.isValid()) return finishNode();
@@ -279,7 +283,11 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     }
 
     Score pickerScore;
-    for (m = b.getNextMove(pickerScore); m.isValid(); m = b.getNextMove(pickerScore)) {
+    auto nextMove = [&] {
+        if (inCheck) completeEvasionsWhenDue(b);
+        return b.getNextMove(pickerScore);
+    };
+    for (m = nextMove(); m.isValid(); m = nextMove()) {
         // 18.1 Futility: a move that cannot bring the score near alpha is not searched.
         if (futility && isFutileMove(b, m, futilityMargin)) {
             if (best < alpha && b.moveIsLegal(m)) {

@@ -58,9 +58,12 @@ bool Searcher::IsDrawAfterReversiblePlies(int n) {
 // the pawns or at pieces not worth more than the margin: true when one of them loses more than
 // the margin in the exchange on its square.
 bool Searcher::PieceEnPrise(int margin) const {
+    // A piece the enemy does not attack loses nothing (its exchange is 0), known without a call.
+    const uint16_t* enemy = board->attacksBy(board->opponent);
     for (const PieceEntry* e = board->kingEntry[board->sideToMove]->prev; e; e = e->prev) {
         if (typeOf(e->code) == PAWN || pieceValue(e->code) <= margin) return false;
-        if (-board->seeOfSquare(e->square) > margin) return true;
+        const int loss = enemy[e->square] == 0 ? 0 : -board->seeOfSquare(e->square);
+        if (loss > margin) return true;
     }
     return false;
 }

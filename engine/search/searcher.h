@@ -101,10 +101,8 @@ public:
     // Nodes of this search and of its helpers.
     uint32_t NodesOfAllThreads() const;
 
-    // ---- Main search (search.cpp, node_extension.cpp, futility.h, search_pruning.cpp, tablebase_probe.cpp) ----
+    // ---- Main search (search.cpp, node_extension.h, futility.h, search_pruning.cpp, tablebase_probe.cpp) ----
     Score Search(int depth, int alpha, int beta, int allowNull);
-    // Extension of the node just entered, in 1/128 ply, from the move that led to it.
-    int NodeExtension() const;
     // A losing horizon score of a side that has kept checking with one piece may be saved by
     // perpetual check. Scores at or above zero or betaW, and nodes too near the root for four
     // checks, are answered inline.
