@@ -152,11 +152,18 @@ public:
     EvalTrace* trace = nullptr;  // set by the eval command only
 
 private:
+    // The driver is compiled twice: Traced fills the eval command's trace, the search's
+    // evaluations (trace == nullptr) run without a look at it.
+    template <bool Traced>
     void loadRecords();
     bool kingPawnRecordOfOtherSide(bool withMiddlegame);
+    template <bool Traced>
     bool needsMiddlegameKingTerms() const;
+    template <bool Traced>
     int sumOfTerms();
     int16_t evaluateUncached();  // the rest of evaluate() after a miss of the final-score cache
+    template <bool Traced>
+    int16_t evaluateUncachedAs();
     int16_t storeFinal(int16_t score);
     int16_t fiftyMoveFade(int16_t score) const;
     int16_t oppositeBishopsScale(int16_t score);
