@@ -51,7 +51,8 @@ struct KingPawnInfo {
     int16_t kingEndgame;     // used when materialPhase < 6
     int16_t shelterW;        // <= 0, or MIDDLEGAME_NOT_COMPUTED
     int16_t shelterB;        // >= 0
-    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn
+    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn; bits 2-5: its
+                             // exposed weak pawns (exposed_weak_pawns.h)
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED

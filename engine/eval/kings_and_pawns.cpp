@@ -12,6 +12,7 @@
 #include "engine/eval/centre_pawns.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/exposed_weak_pawns.h"
 #include "engine/eval/king_escort.h"
 #include "engine/eval/kpk.h"
 
@@ -234,10 +235,13 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
-    // 1. File flags and wings: byte f of each fold holds 1 when the colour has a pawn on file f.
+    // 1. File flags (with the exposed weak pawns) and wings: byte f of each fold holds 1 when the
+    //    colour has a pawn on file f.
     const uint64_t noWhite = ~fileFold(c.summary.pawnBits[WHITE]) & FILE_LOW_BITS;
     const uint64_t noBlack = ~fileFold(c.summary.pawnBits[BLACK]) & FILE_LOW_BITS;
-    const uint64_t flags = noWhite | (noBlack << 1);
+    const uint64_t whiteExposed = exposedWeakPawns<WHITE>(pawns.weakW, pawns.holesW, c.summary.pawnBits[BLACK], noBlack);
+    const uint64_t blackExposed = exposedWeakPawns<BLACK>(pawns.weakB, pawns.holesB, c.summary.pawnBits[WHITE], noWhite);
+    const uint64_t flags = noWhite | (noBlack << 1) | exposedFlagBits(whiteExposed, blackExposed);
     static_assert(std::endian::native == std::endian::little, "fileFlags[f] is byte f of the word");
     std::memcpy(out.fileFlags, &flags, sizeof out.fileFlags);
     const Wings whiteWings = wingsOf(c.summary.pawnBits[WHITE]);
