@@ -96,7 +96,7 @@ int16_t Evaluator::evalDevelopment() {
 }
 
 // Control of c3..f6, the inner four counting double; a pawn's control counts once more (the
-// pawns' share comes with the king-pawn record, it depends on the pawns alone).
+// pawns' share comes with the pawn record, it depends on the pawns alone).
 // Each file of the centre is one word of four masks, its attackers counted at once.
 int16_t Evaluator::evalCentre() {
     const CVBoard& b = *board;
@@ -107,7 +107,7 @@ int16_t Evaluator::evalCentre() {
         control += popCount64(white) - popCount64(black);
         if (file == 3 || file == 4) control += popCount64(white & INNER_RANKS) - popCount64(black & INNER_RANKS);
     }
-    control += kingPawns.centrePawns;  // the pawns' share, from the king-pawn record
+    control += pawns.centrePawns;  // the pawns' share, from the pawn record
     int sum = CENTRE_SQUARE_WEIGHT * control;
     const int phase = material.materialPhase;
     if (phase < 6) sum = sum * 10 / centreDivisor[phase];

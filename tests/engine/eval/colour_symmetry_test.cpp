@@ -58,6 +58,7 @@ void expectMirrored(const Records& a, const Records& m, const std::string& fen) 
     EXPECT_EQ(a.pawns.pawnColours[0], m.pawns.pawnColours[3]) << fen;
     EXPECT_EQ(a.pawns.pawnColours[1], m.pawns.pawnColours[2]) << fen;
     EXPECT_EQ(a.pawns.flags, swapColourFlags(m.pawns.flags)) << fen;
+    EXPECT_EQ(a.pawns.centrePawns, -m.pawns.centrePawns) << fen;
 
     const KingPawnInfo &k = a.kingPawns, &n = m.kingPawns;
     EXPECT_EQ(k.kingMiddlegame, -n.kingMiddlegame) << fen;

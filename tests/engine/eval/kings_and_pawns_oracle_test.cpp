@@ -343,7 +343,6 @@ TEST(KingsAndPawnsOracle, RecordWithoutThePawnEndingAgreesWithTheWholeRecord) {
         ASSERT_TRUE(sameCommonFields(part, whole)) << fen;
         ASSERT_TRUE(sameMiddlegameFields(part, whole)) << fen;
         ASSERT_EQ(part.pawnEnding, PAWN_ENDING_NOT_COMPUTED) << fen;
-        ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
     }
 }
 
@@ -383,8 +382,7 @@ TEST(KingsAndPawnsOracle, RecordWithoutTheMiddlegamePartAgreesWithTheWholeRecord
             ASSERT_EQ(part.shelterW, MIDDLEGAME_NOT_COMPUTED) << fen;
             ASSERT_EQ(part.shelterB, 0) << fen;
             ASSERT_EQ(part.pawnEnding, withPawnEnding ? whole.pawnEnding : PAWN_ENDING_NOT_COMPUTED) << fen;
-            ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
-        }
+            }
     }
 }
 
