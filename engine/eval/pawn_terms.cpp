@@ -32,13 +32,11 @@ int promotionGain(const CVBoard& b, int s, int front) {
 
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `Colour`
 // on s; returned from that colour's view (positive is good for it). Written once per colour, so
-// its directions and piece codes are constants.
+// its directions and piece codes are constants; own and enemy are the colours' attack masks.
 template <int Colour>
-int passerBonus(CVBoard& b, int s) {
+int passerBonus(CVBoard& b, const uint16_t* own, const uint16_t* enemy, int s) {
     const int forward = Colour == WHITE ? 1 : -1;
     const int rank = relativeRank(s, Colour);
-    const uint16_t* own = b.attacksBy(Colour);
-    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
     // A pawn no enemy piece attacks loses nothing; an attacked one is safe when the exchange on its
     // square loses nothing.
     const bool safe = enemy[s] == 0 || attackedPawnIsSafe<Colour>(b, s);
@@ -53,8 +51,10 @@ int passerBonus(CVBoard& b, int s) {
         const int gain = promotionGain<Colour>(b, s, front);
         return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;
     }
-    // Walk the path: each square the pawn could safely reach adds a little, an own piece ends it.
-    for (int t = front; onBoard(t); t += forward) {
+    // Walk the path to the promotion square (front is on the board, at most that square): each
+    // square the pawn could safely reach adds a little, an own piece ends it.
+    const int promotionSquare = Colour == WHITE ? s | 7 : s & ~7;
+    for (int t = front;; t += forward) {
         const int code = b.pieceAt[t];
         if (code != EMPTY) {
             if (colourOf(code) == Colour) bonus += FREE_PATH_STEP;
@@ -62,6 +62,7 @@ int passerBonus(CVBoard& b, int s) {
         }
         if (attackers(own, t) < attackers(enemy, t)) break;
         bonus += FREE_PATH_STEP;
+        if (t == promotionSquare) break;
     }
     return bonus;
 }
@@ -71,9 +72,11 @@ template <int Colour>
 int passedPawnsOf(CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp, const MaterialInfo& m) {
     const uint64_t passed = Colour == WHITE ? pawns.passedW : pawns.passedB;
     if (!passed) return 0;
+    const uint16_t* own = b.attacksBy(Colour);
+    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
     int sum = 0;
     for (uint64_t bits = passed & b.list->pawnSummary.pawnBits[Colour]; bits; bits &= bits - 1)
-        sum += passerBonus<Colour>(b, squareOfBit(std::countr_zero(bits)));
+        sum += passerBonus<Colour>(b, own, enemy, squareOfBit(std::countr_zero(bits)));
     const int sign = Colour == WHITE ? 1 : -1;
     sum = (Colour == WHITE ? kp.passedValueW : kp.passedValueB) + sign * sum;
     const int scale = materialScale[m.pieceUnits[Colour ^ 1]];
