@@ -56,6 +56,7 @@ int16_t Evaluator::oppositeBishopsScale(int16_t score) {
 }
 
 // The material, pawn and king-pawn records, each from its cache or computed and stored.
+template <bool Traced>
 void Evaluator::loadRecords() {
     const PlyState* s = board->state;
     if (!pawnCache || !pawnCache->probe(s->pawnKey, pawns)) {
@@ -65,19 +66,20 @@ void Evaluator::loadRecords() {
     // The pawn-ending score only for the pure pawn endings that use it, the middlegame part only
     // for the positions with king safety (and both for the eval command's trace); a record stored
     // without a part is made again when a position that needs it finds it.
-    const bool withPawnEnding = isPawnEnding(material.endgameType) || trace;
+    const bool withPawnEnding = Traced || isPawnEnding(material.endgameType);
     if (kingPawnCache && kingPawnCache->probe(s->pawnKingKey, kingPawns) &&
         !(withPawnEnding && kingPawns.pawnEnding == PAWN_ENDING_NOT_COMPUTED) &&
-        !(kingPawns.shelterW == MIDDLEGAME_NOT_COMPUTED && needsMiddlegameKingTerms()))
+        !(kingPawns.shelterW == MIDDLEGAME_NOT_COMPUTED && needsMiddlegameKingTerms<Traced>()))
         return;
-    const bool withMiddlegame = needsMiddlegameKingTerms();
+    const bool withMiddlegame = needsMiddlegameKingTerms<Traced>();
     if (withPawnEnding || !kingPawnRecordOfOtherSide(withMiddlegame))
         evalKingsAndPawns(kingPawns, withPawnEnding, withMiddlegame);
     if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
 }
 
 // King safety and the middlegame king squares count above the king-safety phase.
-bool Evaluator::needsMiddlegameKingTerms() const { return material.materialPhase > KING_SAFETY_PHASE || trace; }
+template <bool Traced>
+bool Evaluator::needsMiddlegameKingTerms() const { return Traced || material.materialPhase > KING_SAFETY_PHASE; }
 
 // Only the pawn-ending score of a king-pawn record depends on the side to move, so a record
 // without it serves both sides. After a move that left pawns and kings alone (most moves of a
@@ -94,6 +96,7 @@ bool Evaluator::kingPawnRecordOfOtherSide(bool withMiddlegame) {
 
 // Every term of a position that is not a pure pawn ending, in the order their side effects need:
 // bishops before the scaling, rooks and queens before king safety.
+template <bool Traced>
 int Evaluator::sumOfTerms() {
     const int phase = material.materialPhase;
     // A term without anything to count is 0 and changes nothing else (no bishops leave the
@@ -111,7 +114,7 @@ int Evaluator::sumOfTerms() {
         king = evalKingMobility();
     const int development = phase >= MIDDLEGAME_PHASE ? evalDevelopment() : 0;
     const int centre = evalCentre();
-    if (trace) {
+    if constexpr (Traced) {
         trace->passedPawns = passed;
         trace->weakPawns = weak;
         trace->knights = knights;
@@ -140,6 +143,13 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
 
 // Kept out of line: a cache hit then returns without saving the registers the terms need.
 [[gnu::noinline]] int16_t Evaluator::evaluateUncached() {
+    return trace ? evaluateUncachedAs<true>() : evaluateUncachedAs<false>();
+}
+
+template <bool Traced>
+int16_t Evaluator::evaluateUncachedAs() {
+    EvalTrace* const log = Traced ? trace : nullptr;  // known to be null in the search's copy
+
     // 2. Per-evaluation state, read only by the terms below (so not needed for a known position).
     oppositeBishops = 0;
     kingAttack[WHITE] = kingAttack[BLACK] = 0;
@@ -153,64 +163,64 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
         if (materialCache) materialCache->store(materialKey, material);
     }
     if (material.flags & DRAWN_MATERIAL) {
-        if (trace) trace->drawnMaterial = true;
+        if (log) log->drawnMaterial = true;
         return storeFinal(0);
     }
     if ((material.flags & FEW_PIECES) && board->isStalemate()) {
-        if (trace) trace->fewPiecesStalemate = true;
+        if (log) log->fewPiecesStalemate = true;
         return storeFinal(0);
     }
 
     // 5.-6. Pawn and king-pawn records; the king's squares by phase.
-    loadRecords();
+    loadRecords<Traced>();
     const int base = pawns.score + (material.materialPhase < MIDDLEGAME_PHASE ? kingPawns.kingEndgame : kingPawns.kingMiddlegame);
-    if (trace) trace->base = base;
+    if (log) log->base = base;
 
     // 7. The endgame recognizer.
     const EndgameVerdict verdict = hasRecognizer(material.endgameType) ? recognizeEndgame(*this) : EndgameVerdict{};
-    if (trace) {
-        trace->whiteCannotWin = verdict.whiteCannotWin;
-        trace->blackCannotWin = verdict.blackCannotWin;
-        trace->drawScore = verdict.drawScore;
+    if (log) {
+        log->whiteCannotWin = verdict.whiteCannotWin;
+        log->blackCannotWin = verdict.blackCannotWin;
+        log->drawScore = verdict.drawScore;
     }
     if (verdict.drawnAtOnce) {
-        if (trace) trace->drawnEndgame = true;
+        if (log) log->drawnEndgame = true;
         return storeFinal(0);
     }
 
     // 8. The terms; pure pawn endings have their own formula.
     int16_t score;
     if (isPawnEnding(material.endgameType)) {
-        if (trace) {
-            trace->pawnEnding = true;
-            trace->pawnEndingValue = kingPawns.pawnEnding;
+        if (log) {
+            log->pawnEnding = true;
+            log->pawnEndingValue = kingPawns.pawnEnding;
         }
         if (kingPawns.pawnEnding == PAWN_ENDING_DRAW) {
-            if (trace) trace->pawnEndingDrawn = true;
+            if (log) log->pawnEndingDrawn = true;
             score = 0;
         } else {
             const int weak = evalWeakPawns();
-            if (trace) trace->weakPawns = weak;
+            if (log) log->weakPawns = weak;
             score = static_cast<int16_t>(material.score + kingPawns.pawnEnding + weak + base);
         }
     } else {
-        score = static_cast<int16_t>(material.score + base + sumOfTerms());
+        score = static_cast<int16_t>(material.score + base + sumOfTerms<Traced>());
     }
 
     // 9. A side that cannot win is held to the draw score.
-    if (trace) trace->beforeDrawFlags = score;
+    if (log) log->beforeDrawFlags = score;
     if (verdict.whiteCannotWin && verdict.blackCannotWin)
         score = 0;
     else if (verdict.whiteCannotWin && score > 0)
         score = static_cast<int16_t>(-verdict.drawScore);
     else if (verdict.blackCannotWin && score < 0)
         score = static_cast<int16_t>(verdict.drawScore);
-    if (trace) trace->afterDrawFlags = score;
+    if (log) log->afterDrawFlags = score;
 
     // 10.-12. Opposite bishops, the cache, and the fifty-move fade (not cached).
-    score = oppositeBishopsScale(score);
+    if (oppositeBishops) score = oppositeBishopsScale(score);
     storeFinal(score);
-    if (trace) trace->cachedScore = score;
+    if (log) log->cachedScore = score;
     return fiftyMoveFade(score);
 }
 

@@ -30,17 +30,18 @@ struct PawnInfo {
     uint64_t weakW, weakB;
     uint64_t holesW, holesB;
     uint8_t pawnColours[4];  // White on light, White on dark, Black on light, Black on dark
-    uint16_t flags;          // see the PAWN_FLAG_ constants
+    uint8_t flags;           // see the PAWN_FLAG_ constants
+    int8_t centrePawns;      // centre squares the pawns attack, White's minus Black's (centrePawnBalance)
     int16_t score;           // White's view
 };
-inline constexpr uint16_t PAWN_FLAG_WHITE_PASSED = 1 << 0;
-inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED = 1 << 1;
-inline constexpr uint16_t PAWN_FLAG_WHITE_IMMOBILE = 1 << 2;  // no White pawn can move
-inline constexpr uint16_t PAWN_FLAG_BLACK_IMMOBILE = 1 << 3;  // no Black pawn can move
-inline constexpr uint16_t PAWN_FLAG_WHITE_PASSED_QUEENSIDE = 1 << 4;  // files a-c
-inline constexpr uint16_t PAWN_FLAG_WHITE_PASSED_KINGSIDE = 1 << 5;   // files f-h
-inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED_QUEENSIDE = 1 << 6;
-inline constexpr uint16_t PAWN_FLAG_BLACK_PASSED_KINGSIDE = 1 << 7;
+inline constexpr uint8_t PAWN_FLAG_WHITE_PASSED = 1 << 0;
+inline constexpr uint8_t PAWN_FLAG_BLACK_PASSED = 1 << 1;
+inline constexpr uint8_t PAWN_FLAG_WHITE_IMMOBILE = 1 << 2;  // no White pawn can move
+inline constexpr uint8_t PAWN_FLAG_BLACK_IMMOBILE = 1 << 3;  // no Black pawn can move
+inline constexpr uint8_t PAWN_FLAG_WHITE_PASSED_QUEENSIDE = 1 << 4;  // files a-c
+inline constexpr uint8_t PAWN_FLAG_WHITE_PASSED_KINGSIDE = 1 << 5;   // files f-h
+inline constexpr uint8_t PAWN_FLAG_BLACK_PASSED_QUEENSIDE = 1 << 6;
+inline constexpr uint8_t PAWN_FLAG_BLACK_PASSED_KINGSIDE = 1 << 7;
 
 // Everything that depends only on pawns, kings, castling rights and the side to move (cached
 // under the pawn-king key).
@@ -51,11 +52,12 @@ struct KingPawnInfo {
     int16_t kingEndgame;     // used when materialPhase < 6
     int16_t shelterW;        // <= 0, or MIDDLEGAME_NOT_COMPUTED
     int16_t shelterB;        // >= 0
-    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn
+    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn; bits 2-5: its
+                             // exposed weak pawns (exposed_weak_pawns.h)
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED
-    int16_t centrePawns;     // centre squares the pawns attack, White's minus Black's (centrePawnBalance)
+    uint8_t unused[2];       // free (the entry keeps its 32 bytes)
 };
 inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
 inline constexpr int16_t PAWN_ENDING_NOT_COMPUTED = INT16_MIN;  // the record was made for a position with pieces
@@ -152,11 +154,18 @@ public:
     EvalTrace* trace = nullptr;  // set by the eval command only
 
 private:
+    // The driver is compiled twice: Traced fills the eval command's trace, the search's
+    // evaluations (trace == nullptr) run without a look at it.
+    template <bool Traced>
     void loadRecords();
     bool kingPawnRecordOfOtherSide(bool withMiddlegame);
+    template <bool Traced>
     bool needsMiddlegameKingTerms() const;
+    template <bool Traced>
     int sumOfTerms();
     int16_t evaluateUncached();  // the rest of evaluate() after a miss of the final-score cache
+    template <bool Traced>
+    int16_t evaluateUncachedAs();
     int16_t storeFinal(int16_t score);
     int16_t fiftyMoveFade(int16_t score) const;
     int16_t oppositeBishopsScale(int16_t score);

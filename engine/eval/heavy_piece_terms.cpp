@@ -115,15 +115,19 @@ int seventhRankBonus(const Evaluator& ev, const Targets& t) {
     return S::relativeRank(t.enemyKing) >= 6 ? 3 * materialScale[ev.material.pieceUnits[S::colour]] : SEVENTH_RANK;
 }
 
+// The passed pawns a rook can stand behind: in the endgame only.
+uint64_t passedPawnsToStandBehind(const Evaluator& ev) {
+    return ev.material.materialPhase < ENDGAME_PHASE ? ev.pawns.passedW | ev.pawns.passedB : 0;
+}
+
 // One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
 // whatever stands there when the colour has none); their king attack units are added to `units`.
 template <class S>
-[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const Targets& t, const PieceEntry* e, int& units) {
+[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const Targets& t, const PieceEntry* e,
+                                            uint64_t passedPawns, int& units) {
     const CVBoard& b = t.b;
     const uint8_t* fileFlags = t.kp.fileFlags;
     const uint16_t* own = b.attacksBy(S::colour);
-    // The passed pawns a rook can stand behind: in the endgame only.
-    const uint64_t passedPawns = ev.material.materialPhase < ENDGAME_PHASE ? ev.pawns.passedW | ev.pawns.passedB : 0;
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
@@ -189,11 +193,11 @@ Targets targetsOf(const Evaluator& ev) {
 // One colour's rooks and queens in one walk down the list; the rooks' score from that colour's
 // view, and the king attack units of both added to `attack`.
 template <class S>
-int heavyPiecesOf(const Evaluator& ev, int32_t& attack) {
+int heavyPiecesOf(const Evaluator& ev, uint64_t passedPawns, int32_t& attack) {
     const Targets t = targetsOf<S>(ev);
     int units = 0;
     const PieceEntry* rooks = queensFrom<S>(t, lastHeavyPiece<S>(t.b), units);
-    const int sum = rooksFrom<S>(ev, t, rooks, units);
+    const int sum = rooksFrom<S>(ev, t, rooks, passedPawns, units);
     attack += units;
     return sum;
 }
@@ -202,8 +206,9 @@ int heavyPiecesOf(const Evaluator& ev, int32_t& attack) {
 
 int16_t Evaluator::evalHeavyPieces() {
     const uint16_t* types = board->typeMask;
-    const int white = (types[WR] | types[WQ]) ? heavyPiecesOf<Side<WHITE>>(*this, kingAttack[WHITE]) : 0;
-    const int black = (types[BR] | types[BQ]) ? heavyPiecesOf<Side<BLACK>>(*this, kingAttack[BLACK]) : 0;
+    const uint64_t passedPawns = passedPawnsToStandBehind(*this);
+    const int white = (types[WR] | types[WQ]) ? heavyPiecesOf<Side<WHITE>>(*this, passedPawns, kingAttack[WHITE]) : 0;
+    const int black = (types[BR] | types[BQ]) ? heavyPiecesOf<Side<BLACK>>(*this, passedPawns, kingAttack[BLACK]) : 0;
     return static_cast<int16_t>(white - black);
 }
 
@@ -213,7 +218,7 @@ template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
     const Targets t = targetsOf<S>(ev);
     int units = 0;
-    const int sum = rooksFrom<S>(ev, t, skipQueens<S>(lastHeavyPiece<S>(t.b)), units);
+    const int sum = rooksFrom<S>(ev, t, skipQueens<S>(lastHeavyPiece<S>(t.b)), passedPawnsToStandBehind(ev), units);
     attack += units;
     return sum;
 }

@@ -1,7 +1,6 @@
 // Everything that depends only on the pawns, the kings, the castling rights and the side to
 // move: king square values, pawn shelters and storms, the value of passed pawns with their
-// kings, a complete score for the pure pawn ending with its rook-pawn draws, and the pawns'
-// share of the centre (which the centre term adds).
+// kings, and a complete score for the pure pawn ending with its rook-pawn draws.
 //
 // Cached under the pawn-king key; reads the pawn record of the same evaluation. Terms are
 // computed in the view of the side they belong to and subtracted for Black.
@@ -9,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/eval/centre_pawns.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/exposed_weak_pawns.h"
 #include "engine/eval/king_escort.h"
 #include "engine/eval/kpk.h"
 
@@ -86,9 +85,9 @@ struct SidePawns {
     int leftmost, rightmost;  // outermost passed pawns, or the far corners when there are none
 };
 
-constexpr uint16_t enemyImmobileFlag[2] = {PAWN_FLAG_BLACK_IMMOBILE, PAWN_FLAG_WHITE_IMMOBILE};
-constexpr uint16_t enemyPassedQueenside[2] = {PAWN_FLAG_BLACK_PASSED_QUEENSIDE, PAWN_FLAG_WHITE_PASSED_QUEENSIDE};
-constexpr uint16_t enemyPassedKingside[2] = {PAWN_FLAG_BLACK_PASSED_KINGSIDE, PAWN_FLAG_WHITE_PASSED_KINGSIDE};
+constexpr uint8_t enemyImmobileFlag[2] = {PAWN_FLAG_BLACK_IMMOBILE, PAWN_FLAG_WHITE_IMMOBILE};
+constexpr uint8_t enemyPassedQueenside[2] = {PAWN_FLAG_BLACK_PASSED_QUEENSIDE, PAWN_FLAG_WHITE_PASSED_QUEENSIDE};
+constexpr uint8_t enemyPassedKingside[2] = {PAWN_FLAG_BLACK_PASSED_KINGSIDE, PAWN_FLAG_WHITE_PASSED_KINGSIDE};
 
 // What a passed pawn is worth in the pawn ending: a sure runner, one its king escorts (less
 // while the enemy pawns can still move and gain tempi), or only its rank.
@@ -234,10 +233,13 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
-    // 1. File flags and wings: byte f of each fold holds 1 when the colour has a pawn on file f.
+    // 1. File flags (with the exposed weak pawns) and wings: byte f of each fold holds 1 when the
+    //    colour has a pawn on file f.
     const uint64_t noWhite = ~fileFold(c.summary.pawnBits[WHITE]) & FILE_LOW_BITS;
     const uint64_t noBlack = ~fileFold(c.summary.pawnBits[BLACK]) & FILE_LOW_BITS;
-    const uint64_t flags = noWhite | (noBlack << 1);
+    const uint64_t whiteExposed = exposedWeakPawns<WHITE>(pawns.weakW, pawns.holesW, c.summary.pawnBits[BLACK], noBlack);
+    const uint64_t blackExposed = exposedWeakPawns<BLACK>(pawns.weakB, pawns.holesB, c.summary.pawnBits[WHITE], noWhite);
+    const uint64_t flags = noWhite | (noBlack << 1) | exposedFlagBits(whiteExposed, blackExposed);
     static_assert(std::endian::native == std::endian::little, "fileFlags[f] is byte f of the word");
     std::memcpy(out.fileFlags, &flags, sizeof out.fileFlags);
     const Wings whiteWings = wingsOf(c.summary.pawnBits[WHITE]);
@@ -282,7 +284,6 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     out.passedValueW = static_cast<int16_t>(white.passedValue);
     out.passedValueB = static_cast<int16_t>(-black.passedValue);
     out.pawnEnding = static_cast<int16_t>(pawnEnding);
-    out.centrePawns = static_cast<int16_t>(centrePawnBalance(c.summary.pawnBits[WHITE], c.summary.pawnBits[BLACK]));
 }
 
 }  // namespace varnek

@@ -62,10 +62,11 @@ int trappedBishopPenalty(const CVBoard& b, int s) {
     return b.pieceAt[square(file == 0 ? 2 : 5, 2)] == enemyPawn ? BISHOP_HEMMED_IN : 0;
 }
 
-// One colour's bishops from its own view: square values, outposts and trapped bishops; the square
-// colours they stand on are added to `colours` (as bishopColours() tells them).
+// One colour's bishops from its own view: square values, outposts (worth `outpost` each) and
+// trapped bishops; the square colours they stand on are added to `colours` (as bishopColours()
+// tells them).
 template <int Colour>
-int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int phase, int& colours) {
+int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) {
     constexpr uint8_t bishop = Colour == WHITE ? WB : BB;
     int sum = 0;
     for (uint16_t m = b.typeMask[bishop]; m; m &= m - 1) {
@@ -73,7 +74,7 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int phase, int& colours) {
         const uint64_t bit = squareBit[s];
         colours |= 1 << squareColour[s];
         sum += bishopValueAt[s];
-        if (enemyHoles & bit) sum += phase / 2;
+        if (enemyHoles & bit) sum += outpost;
         if (bit & bishopTrapSquares<Colour>) sum -= trappedBishopPenalty<Colour>(b, s);
     }
     return sum;
@@ -93,7 +94,8 @@ int16_t Evaluator::evalBishops() {
 
     // 1. Square values, outposts and trapped bishops, and the square colours of the bishops.
     int white = 0, black = 0;
-    int sum = bishopsOf<WHITE>(b, pawns.holesB, phase, white) - bishopsOf<BLACK>(b, pawns.holesW, phase, black);
+    const int outpost = phase / 2;
+    int sum = bishopsOf<WHITE>(b, pawns.holesB, outpost, white) - bishopsOf<BLACK>(b, pawns.holesW, outpost, black);
 
     // 2. The pair.
     const int both = LIGHT_BISHOPS | DARK_BISHOPS;

@@ -1,4 +1,5 @@
 // Development of the pieces in the opening and control of the centre.
+#include <array>
 #include <cstring>
 
 #include "engine/eval/evaluator.h"
@@ -16,8 +17,27 @@ int sq(int file, int rank) { return makeSquare(file, rank); }
 
 constexpr int CENTRE_SQUARE_WEIGHT = 4;  // an inner square counts twice
 
+// What the minor pieces still at home cost: phase / 2 per knight and phase / 3 per bishop (each
+// count rounded as a whole), and with the queen gone from home before them (knights + bishops) *
+// phase / 2 more. Looked up at [phase][knights * 6 + bishops * 2 + queen gone] (counts 0..2).
+constexpr int MAX_PHASE = 16;
+using MinorsAtHomeCosts = std::array<std::array<int8_t, 18>, MAX_PHASE + 1>;
+constexpr MinorsAtHomeCosts minorsAtHomeCosts = [] {
+    MinorsAtHomeCosts table{};
+    for (int phase = 0; phase <= MAX_PHASE; ++phase)
+        for (int knights = 0; knights <= 2; ++knights)
+            for (int bishops = 0; bishops <= 2; ++bishops)
+                for (int queenGone = 0; queenGone <= 1; ++queenGone) {
+                    int w = phase * knights / -2 + phase * bishops / -3;
+                    if (queenGone) w += (knights + bishops) * phase / -2;
+                    table[phase][knights * 6 + bishops * 2 + queenGone] = static_cast<int8_t>(w);
+                }
+    return table;
+}();
+
 // One colour's development from its own view; Black's home squares are White's mirrored.
-int developmentOf(const CVBoard& b, int colour, int phase) {
+// `minorsAtHome` is the phase's row of minorsAtHomeCosts.
+int developmentOf(const CVBoard& b, int colour, int phase, const std::array<int8_t, 18>& minorsAtHome) {
     const int home = colour == WHITE ? 0 : 7;
     const int pawnRank = colour == WHITE ? 1 : 6, pawnFront = colour == WHITE ? 2 : 5;
     const uint8_t rook = colour == WHITE ? WR : BR;
@@ -47,9 +67,7 @@ int developmentOf(const CVBoard& b, int colour, int phase) {
     // 2. Minor pieces at home, and a queen that left before them.
     const int knights = (at(1, home) == knight) + (at(6, home) == knight);
     const int bishops = (at(2, home) == bishop) + (at(5, home) == bishop);
-    w += phase * knights / -2;
-    w += phase * bishops / -3;
-    if (at(3, home) != queen) w += (knights + bishops) * phase / -2;
+    w += minorsAtHome[knights * 6 + bishops * 2 + (at(3, home) != queen)];
 
     // 3. Centre pawns at home blocked by a piece in front.
     for (int file : {3, 4})
@@ -72,11 +90,13 @@ constexpr uint64_t INNER_RANKS = 0x0000FFFFFFFF0000ull;
 
 int16_t Evaluator::evalDevelopment() {
     const int phase = material.materialPhase;
-    return static_cast<int16_t>(developmentOf(*board, WHITE, phase) - developmentOf(*board, BLACK, phase));
+    const std::array<int8_t, 18>& minorsAtHome = minorsAtHomeCosts[phase];
+    return static_cast<int16_t>(developmentOf(*board, WHITE, phase, minorsAtHome) -
+                                developmentOf(*board, BLACK, phase, minorsAtHome));
 }
 
 // Control of c3..f6, the inner four counting double; a pawn's control counts once more (the
-// pawns' share comes with the king-pawn record, it depends on the pawns alone).
+// pawns' share comes with the pawn record, it depends on the pawns alone).
 // Each file of the centre is one word of four masks, its attackers counted at once.
 int16_t Evaluator::evalCentre() {
     const CVBoard& b = *board;
@@ -87,7 +107,7 @@ int16_t Evaluator::evalCentre() {
         control += popCount64(white) - popCount64(black);
         if (file == 3 || file == 4) control += popCount64(white & INNER_RANKS) - popCount64(black & INNER_RANKS);
     }
-    control += kingPawns.centrePawns;  // the pawns' share, from the king-pawn record
+    control += pawns.centrePawns;  // the pawns' share, from the pawn record
     int sum = CENTRE_SQUARE_WEIGHT * control;
     const int phase = material.materialPhase;
     if (phase < 6) sum = sum * 10 / centreDivisor[phase];

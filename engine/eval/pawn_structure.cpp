@@ -1,11 +1,13 @@
 // Pawn structure: square values, doubled and isolated pawns, the passed and weak pawns, the
-// holes of each side, pawn counts per square colour and whether a side's pawns can move at all.
+// holes of each side, pawn counts per square colour, whether a side's pawns can move at all, and
+// the pawns' share of the centre (which the centre term adds).
 //
 // Depends only on the pawns (and the side to move through the key), so it is cached under the
 // pawn key. Every rule is written once, in the pawn's own direction, and run for both colours.
 #include <array>
 #include <bit>
 
+#include "engine/eval/centre_pawns.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
 
@@ -125,10 +127,10 @@ constexpr std::array<int8_t, 64> pawnValueByBit = [] {
     return values;
 }();
 
-constexpr uint16_t passedFlag[2] = {PAWN_FLAG_WHITE_PASSED, PAWN_FLAG_BLACK_PASSED};
-constexpr uint16_t immobileFlag[2] = {PAWN_FLAG_WHITE_IMMOBILE, PAWN_FLAG_BLACK_IMMOBILE};
-constexpr uint16_t passedQueensideFlag[2] = {PAWN_FLAG_WHITE_PASSED_QUEENSIDE, PAWN_FLAG_BLACK_PASSED_QUEENSIDE};
-constexpr uint16_t passedKingsideFlag[2] = {PAWN_FLAG_WHITE_PASSED_KINGSIDE, PAWN_FLAG_BLACK_PASSED_KINGSIDE};
+constexpr uint8_t passedFlag[2] = {PAWN_FLAG_WHITE_PASSED, PAWN_FLAG_BLACK_PASSED};
+constexpr uint8_t immobileFlag[2] = {PAWN_FLAG_WHITE_IMMOBILE, PAWN_FLAG_BLACK_IMMOBILE};
+constexpr uint8_t passedQueensideFlag[2] = {PAWN_FLAG_WHITE_PASSED_QUEENSIDE, PAWN_FLAG_BLACK_PASSED_QUEENSIDE};
+constexpr uint8_t passedKingsideFlag[2] = {PAWN_FLAG_WHITE_PASSED_KINGSIDE, PAWN_FLAG_BLACK_PASSED_KINGSIDE};
 
 // One colour's pawns: fills its sets, counts and flags, and returns its score in its own view.
 template <int Colour>
@@ -175,6 +177,8 @@ void Evaluator::evalPawnStructure(PawnInfo& out) const {
     out = PawnInfo{};
     const int score = evalPawnsOf<WHITE>(*board, out) - evalPawnsOf<BLACK>(*board, out);
     out.score = static_cast<int16_t>(score);
+    const PawnFileSummary& ps = board->list->pawnSummary;
+    out.centrePawns = static_cast<int8_t>(centrePawnBalance(ps.pawnBits[WHITE], ps.pawnBits[BLACK]));
 }
 
 }  // namespace varnek

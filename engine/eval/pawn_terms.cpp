@@ -3,6 +3,7 @@
 
 #include "engine/eval/attacked_pawn.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/exposed_weak_pawns.h"
 #include "engine/eval/piece_tables.h"
 
 namespace varnek {
@@ -31,13 +32,11 @@ int promotionGain(const CVBoard& b, int s, int front) {
 
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `Colour`
 // on s; returned from that colour's view (positive is good for it). Written once per colour, so
-// its directions and piece codes are constants.
+// its directions and piece codes are constants; own and enemy are the colours' attack masks.
 template <int Colour>
-int passerBonus(CVBoard& b, int s) {
+int passerBonus(CVBoard& b, const uint16_t* own, const uint16_t* enemy, int s) {
     const int forward = Colour == WHITE ? 1 : -1;
     const int rank = relativeRank(s, Colour);
-    const uint16_t* own = b.attacksBy(Colour);
-    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
     // A pawn no enemy piece attacks loses nothing; an attacked one is safe when the exchange on its
     // square loses nothing.
     const bool safe = enemy[s] == 0 || attackedPawnIsSafe<Colour>(b, s);
@@ -52,8 +51,10 @@ int passerBonus(CVBoard& b, int s) {
         const int gain = promotionGain<Colour>(b, s, front);
         return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;
     }
-    // Walk the path: each square the pawn could safely reach adds a little, an own piece ends it.
-    for (int t = front; onBoard(t); t += forward) {
+    // Walk the path to the promotion square (front is on the board, at most that square): each
+    // square the pawn could safely reach adds a little, an own piece ends it.
+    const int promotionSquare = Colour == WHITE ? s | 7 : s & ~7;
+    for (int t = front;; t += forward) {
         const int code = b.pieceAt[t];
         if (code != EMPTY) {
             if (colourOf(code) == Colour) bonus += FREE_PATH_STEP;
@@ -61,6 +62,7 @@ int passerBonus(CVBoard& b, int s) {
         }
         if (attackers(own, t) < attackers(enemy, t)) break;
         bonus += FREE_PATH_STEP;
+        if (t == promotionSquare) break;
     }
     return bonus;
 }
@@ -70,9 +72,11 @@ template <int Colour>
 int passedPawnsOf(CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp, const MaterialInfo& m) {
     const uint64_t passed = Colour == WHITE ? pawns.passedW : pawns.passedB;
     if (!passed) return 0;
+    const uint16_t* own = b.attacksBy(Colour);
+    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
     int sum = 0;
     for (uint64_t bits = passed & b.list->pawnSummary.pawnBits[Colour]; bits; bits &= bits - 1)
-        sum += passerBonus<Colour>(b, squareOfBit(std::countr_zero(bits)));
+        sum += passerBonus<Colour>(b, own, enemy, squareOfBit(std::countr_zero(bits)));
     const int sign = Colour == WHITE ? 1 : -1;
     sum = (Colour == WHITE ? kp.passedValueW : kp.passedValueB) + sign * sum;
     const int scale = materialScale[m.pieceUnits[Colour ^ 1]];
@@ -93,41 +97,32 @@ namespace {
 template <int Colour>
 int weakPawnsOf(const CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp) {
     constexpr int forward = Colour == WHITE ? 1 : -1;
-    constexpr uint8_t enemyPawn = Colour == WHITE ? BP : WP;
     constexpr uint8_t enemyRook = Colour == WHITE ? BR : WR, enemyQueen = Colour == WHITE ? BQ : WQ;
-    constexpr int noEnemyPawnFlag = Colour == WHITE ? 2 : 1;
     // The weak pawns that stand on the board, straight from the bits (file * 8 + rank).
     const uint64_t weak = (Colour == WHITE ? pawns.weakW : pawns.weakB) & b.list->pawnSummary.pawnBits[Colour];
     if (!weak) return 0;
     const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
     const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
-    const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[enemyQueen];
-    const uint64_t holes = Colour == WHITE ? pawns.holesW : pawns.holesB;
     int sum = 0;
     for (uint64_t bits = weak; bits; bits &= bits - 1) {
         const int s = squareOfBit(std::countr_zero(bits));
-        int v = -weakPawnPenalty(attackers(enemy, s) - attackers(own, s));
-        const int front = s + forward;
-        if ((kp.fileFlags[fileOf(s)] & noEnemyPawnFlag) && (holes & squareBit[front])) {
-            // Enemy pawns that attack the square in front: two ranks ahead, one file aside.
-            const int left = s - 16 + 2 * forward, right = s + 16 + 2 * forward;
-            const bool enemyPawnGuardsFront = (onBoard(left) && b.pieceAt[left] == enemyPawn) ||
-                                              (onBoard(right) && b.pieceAt[right] == enemyPawn);
-            if (enemyPawnGuardsFront) {
-                v -= 7;
-                v -= 2 * popCount16(enemyHeavy);
-                if (enemy[s] & enemyHeavy) v -= b.pieceAt[front] == enemyRook ? 15 : 7;
-            }
-        }
-        sum += v;
+        sum -= weakPawnPenalty(attackers(enemy, s) - attackers(own, s));
+    }
+    // The exposed ones (few) pay more.
+    for (uint64_t bits = weak & exposedWeakPawnsOf<Colour>(kp.fileFlags); bits; bits &= bits - 1) {
+        const int s = squareOfBit(std::countr_zero(bits));
+        const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[enemyQueen];
+        sum -= 7 + 2 * popCount16(enemyHeavy);
+        if (enemy[s] & enemyHeavy) sum -= b.pieceAt[s + forward] == enemyRook ? 15 : 7;
     }
     return sum;
 }
 
 }  // namespace
 
-// Weak pawns pay by how outnumbered they are; more when an enemy pawn controls the hole in front
-// of a pawn on a file without enemy pawns, and again when heavy pieces can attack it.
+// Weak pawns pay by how outnumbered they are; more when exposed (an enemy pawn controls the hole
+// in front of a pawn on a file without enemy pawns, see exposed_weak_pawns.h), and again when
+// heavy pieces can attack it.
 int16_t Evaluator::evalWeakPawns() {
     return static_cast<int16_t>(weakPawnsOf<WHITE>(*board, pawns, kingPawns) - weakPawnsOf<BLACK>(*board, pawns, kingPawns));
 }

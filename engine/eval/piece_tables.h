@@ -16,12 +16,9 @@ inline constexpr int8_t materialScale[32] = {16, 16, 16, 16, 15, 14, 13, 12, 12,
 // Indexed by piece type (king, bishop, knight, rook, pawn, queen): cost of blocking a passed pawn.
 inline constexpr int8_t blockerPenalty[6] = {0, 7, 8, 5, 0, 3};
 
-// Indexed by attackers - defenders + 16 (-16..15).
-inline constexpr int8_t weakPawnPenalty(int d) {
-    if (d <= 0) return 5;
-    constexpr int8_t byExcess[5] = {5, 10, 18, 25, 31};
-    return d >= 5 ? 34 : byExcess[d];
-}
+// By how many attackers outnumber the defenders (0 and less alike, 5 and more alike).
+inline constexpr int8_t weakPawnPenaltyByExcess[6] = {5, 10, 18, 25, 31, 34};
+inline constexpr int weakPawnPenalty(int d) { return weakPawnPenaltyByExcess[d <= 0 ? 0 : d >= 5 ? 5 : d]; }
 
 // Indexed by king pressure; pressures past the end count as the last entry.
 inline constexpr int16_t kingAttackPenaltyTable[35] = {0,   10,  25,  48,  70,  105, 150, 200, 270,

@@ -1,5 +1,5 @@
 // The centre term counts the pawns' share of the control from the pawn bitboards (with the
-// king-pawn record); here it is counted again square by square from the attack masks.
+// pawn record); here it is counted again square by square from the attack masks.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,7 +34,7 @@ TEST(CentreOracle, PawnBitboardsAgreeWithTheAttackMasks) {
     EvalPosition pos;
     for (int i = 0; i < 4000; ++i) {
         const std::string fen = randomFen(rng, crowded);
-        Evaluator& e = pos.setForTerms(fen);  // the pawns' share comes with the king-pawn record
+        Evaluator& e = pos.setForTerms(fen);  // the pawns' share comes with the pawn record
         ASSERT_EQ(e.evalCentre(), slowCentre(pos.board, e.material.materialPhase)) << fen;
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/eval_position.h"
@@ -57,14 +58,23 @@ void expectMirrored(const Records& a, const Records& m, const std::string& fen) 
     EXPECT_EQ(a.pawns.pawnColours[0], m.pawns.pawnColours[3]) << fen;
     EXPECT_EQ(a.pawns.pawnColours[1], m.pawns.pawnColours[2]) << fen;
     EXPECT_EQ(a.pawns.flags, swapColourFlags(m.pawns.flags)) << fen;
+    EXPECT_EQ(a.pawns.centrePawns, -m.pawns.centrePawns) << fen;
 
     const KingPawnInfo &k = a.kingPawns, &n = m.kingPawns;
     EXPECT_EQ(k.kingMiddlegame, -n.kingMiddlegame) << fen;
     EXPECT_EQ(k.kingEndgame, -n.kingEndgame) << fen;
     EXPECT_EQ(k.shelterW, -n.shelterB) << fen;
     EXPECT_EQ(k.shelterB, -n.shelterW) << fen;
-    for (int f = 0; f < 8; ++f)
-        EXPECT_EQ(k.fileFlags[f], ((n.fileFlags[f] & 1) << 1) | ((n.fileFlags[f] & 2) >> 1)) << fen;
+    // Flag pairs that trade places: no White / no Black pawn, and the exposed weak pawns (White's
+    // on ranks 2 and 3 in bits 2 and 3, Black's on ranks 7 and 6 in bits 5 and 4).
+    const auto swapColours = [](int flags) {
+        int swapped = 0;
+        for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 5}, std::pair{5, 2}, std::pair{3, 4},
+                                       std::pair{4, 3}})
+            if (flags & (1 << from)) swapped |= 1 << to;
+        return swapped;
+    };
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(k.fileFlags[f], swapColours(n.fileFlags[f])) << fen;
     EXPECT_EQ(k.passedValueW, -n.passedValueB) << fen;
     EXPECT_EQ(k.passedValueB, -n.passedValueW) << fen;
     // The draw mark is not a score and stays as it is.

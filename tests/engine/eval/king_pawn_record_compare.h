@@ -39,8 +39,6 @@ inline ::testing::AssertionResult sameRecord(const KingPawnInfo& got, const King
     if (::testing::AssertionResult middlegame = sameMiddlegameFields(got, want); !middlegame) return middlegame;
     if (got.pawnEnding != want.pawnEnding)
         return ::testing::AssertionFailure() << "pawnEnding " << got.pawnEnding << ", wanted " << want.pawnEnding;
-    if (got.centrePawns != want.centrePawns)
-        return ::testing::AssertionFailure() << "centrePawns " << got.centrePawns << ", wanted " << want.centrePawns;
     return ::testing::AssertionSuccess();
 }
 

@@ -184,7 +184,6 @@ TEST(KingPawnSides, RecordsOfOtherMaterialServeOnlyWhatTheyHold) {
                     ASSERT_EQ(got.kingEndgame, want.kingEndgame) << f;
                     ASSERT_EQ(got.passedValueW, want.passedValueW) << f;
                     ASSERT_EQ(got.passedValueB, want.passedValueB) << f;
-                    ASSERT_EQ(got.centrePawns, want.centrePawns) << f;
                     if (want.shelterW != MIDDLEGAME_NOT_COMPUTED) {
                         ASSERT_EQ(got.shelterW, want.shelterW) << f;
                         ASSERT_EQ(got.shelterB, want.shelterB) << f;

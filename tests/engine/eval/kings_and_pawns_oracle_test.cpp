@@ -216,6 +216,36 @@ bool rookPawnsHeld(const Context& c, int colour) {
     return false;
 }
 
+// Step 1: whether the colour's weak pawn on s is exposed, square by square: no enemy pawn on its
+// file, the square in front a hole of its side, and an enemy pawn two ranks ahead on a file beside.
+bool weakPawnExposed(const Context& c, int colour, int s) {
+    const int forward = colour == WHITE ? 1 : -1;
+    const uint8_t enemyPawn = colour == WHITE ? BP : WP;
+    const uint64_t holes = colour == WHITE ? c.pawns.holesW : c.pawns.holesB;
+    if (c.filesHavePawn(colour ^ 1, fileOf(s)) || !(holes & squareBit[s + forward])) return false;
+    for (const int t : {s - 16 + 2 * forward, s + 16 + 2 * forward})
+        if (onBoard(t) && c.board.pieceAt[t] == enemyPawn) return true;
+    return false;
+}
+
+// The file-flag bits of the exposed weak pawns: bits 2 and 3 for White's on ranks 2 and 3, bits 4
+// and 5 for Black's on ranks 6 and 7.
+uint8_t exposedFlags(const Context& c, int file) {
+    uint8_t flags = 0;
+    for (int rank = 0; rank < 8; ++rank) {
+        const int s = makeSquare(file, rank);
+        if ((c.pawns.weakW & squareBit[s]) && weakPawnExposed(c, WHITE, s)) {
+            EXPECT_TRUE(rank == 1 || rank == 2) << "an exposed White pawn on rank " << rank + 1;
+            flags |= static_cast<uint8_t>(rank == 1 ? 4 : 8);
+        }
+        if ((c.pawns.weakB & squareBit[s]) && weakPawnExposed(c, BLACK, s)) {
+            EXPECT_TRUE(rank == 5 || rank == 6) << "an exposed Black pawn on rank " << rank + 1;
+            flags |= static_cast<uint8_t>(rank == 5 ? 16 : 32);
+        }
+    }
+    return flags;
+}
+
 // The record as the rules above give it, for the evaluator's board and pawn record.
 KingPawnInfo slowKingsAndPawns(const Evaluator& ev) {
     KingPawnInfo out{};
@@ -226,7 +256,8 @@ KingPawnInfo slowKingsAndPawns(const Evaluator& ev) {
 
     // 1. File flags and wings.
     for (int f = 0; f < 8; ++f)
-        out.fileFlags[f] = static_cast<uint8_t>((c.filesHavePawn(WHITE, f) ? 0 : 1) | (c.filesHavePawn(BLACK, f) ? 0 : 2));
+        out.fileFlags[f] = static_cast<uint8_t>((c.filesHavePawn(WHITE, f) ? 0 : 1) | (c.filesHavePawn(BLACK, f) ? 0 : 2) |
+                                                exposedFlags(c, f));
     const Wings whiteWings = wingsOf(c.summary.pawnBits[WHITE]);
     const Wings blackWings = wingsOf(c.summary.pawnBits[BLACK]);
 
@@ -283,6 +314,7 @@ std::vector<std::string> positions() {
 
 TEST(KingsAndPawnsOracle, RecordAgreesWithThePawnByPawnWalk) {
     EvalPosition pos;
+    int exposed[2] = {0, 0};  // positions with exposed weak pawns of White, of Black
     for (const std::string& fen : positions()) {
         pos.set(fen);
         const KingPawnInfo fast = pos.kingPawns();
@@ -290,7 +322,13 @@ TEST(KingsAndPawnsOracle, RecordAgreesWithThePawnByPawnWalk) {
         ASSERT_TRUE(sameCommonFields(fast, slow)) << fen;
         ASSERT_TRUE(sameMiddlegameFields(fast, slow)) << fen;
         ASSERT_EQ(fast.pawnEnding, slow.pawnEnding) << fen;
+        uint8_t flags = 0;
+        for (const uint8_t fileFlags : slow.fileFlags) flags |= fileFlags;
+        exposed[WHITE] += (flags & 0x0C) != 0;
+        exposed[BLACK] += (flags & 0x30) != 0;
     }
+    EXPECT_GT(exposed[WHITE], 10);
+    EXPECT_GT(exposed[BLACK], 10);
 }
 
 // Positions with pieces get the record without the pawn-ending score; everything else in it
@@ -305,7 +343,6 @@ TEST(KingsAndPawnsOracle, RecordWithoutThePawnEndingAgreesWithTheWholeRecord) {
         ASSERT_TRUE(sameCommonFields(part, whole)) << fen;
         ASSERT_TRUE(sameMiddlegameFields(part, whole)) << fen;
         ASSERT_EQ(part.pawnEnding, PAWN_ENDING_NOT_COMPUTED) << fen;
-        ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
     }
 }
 
@@ -345,8 +382,7 @@ TEST(KingsAndPawnsOracle, RecordWithoutTheMiddlegamePartAgreesWithTheWholeRecord
             ASSERT_EQ(part.shelterW, MIDDLEGAME_NOT_COMPUTED) << fen;
             ASSERT_EQ(part.shelterB, 0) << fen;
             ASSERT_EQ(part.pawnEnding, withPawnEnding ? whole.pawnEnding : PAWN_ENDING_NOT_COMPUTED) << fen;
-            ASSERT_EQ(part.centrePawns, whole.centrePawns) << fen;
-        }
+            }
     }
 }
 
