@@ -4,6 +4,7 @@
 // for the search to report, with a bound far beyond anything the search needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -69,6 +70,15 @@ protected:
         search.wait();
         return false;
     }
+    // Waits for the search to set `flag` while it runs on; false when it ends first or never does.
+    bool noted(std::future<void>& search, const std::atomic<uint8_t>& flag) {
+        const auto until = std::chrono::steady_clock::now() + PATIENCE;
+        while (flag.load() == 0) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (search.wait_for(1ms) == std::future_status::ready) return false;
+        }
+        return true;
+    }
     // Waits for the search to end; if it does not, stops it so that the test can fail cleanly.
     bool ends(std::future<void>& search) {
         if (search.wait_for(PATIENCE) == std::future_status::ready) return true;
@@ -118,9 +128,13 @@ TEST_F(TimedSearch, PonderSearchOutlivesItsLimitsUntilPonderingEnds) {
     ASSERT_TRUE(reach(search, 1));
     // The limits are set; from now on every one of them has long passed.
     clock.time = 1u << 30;
-    ASSERT_TRUE(reach(search, 7));
+    // Every iteration that starts from now on finds the time up, notes it and goes on (a new
+    // best move at the root clears the note until the next iteration starts). The search may
+    // have run on a few iterations before the clock moved, so two more are waited for.
+    ASSERT_TRUE(reach(search, std::max(7, deepestReported.load() + 2)));
     EXPECT_EQ(controller.stopRequested, 0);
-    EXPECT_EQ(controller.timeUpWhilePondering, 1);
+    EXPECT_TRUE(noted(search, controller.timeUpWhilePondering));
+    EXPECT_EQ(controller.stopRequested, 0);
     controller.ponderingOff();
     ASSERT_TRUE(ends(search));
     EXPECT_EQ(controller.stopReason, 2);
