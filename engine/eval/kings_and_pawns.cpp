@@ -124,33 +124,42 @@ int raceLoss(const Context& c, int colour, int s, Wings own) {
     return c.board.attacksBy(colour)[s] ? loss / GUARDED_RACE_DIVISOR : loss;
 }
 
-// Steps 3 and 7: the passed pawns of the colour (at most one per file, so the outermost ones
-// are the lowest and highest bits), then the race losses of all its pawns when they stand on one
-// wing only. A passed pawn an own pawn guards from behind counts once more in the pawn ending.
-// The pawn-ending parts only `withPawnEnding`.
-SidePawns evalSidePawns(const Context& c, int colour, bool withPawnEnding) {
+// Steps 3 and 7, the part every record needs: the passed pawns of the colour (at most one per
+// file, so the outermost ones are the lowest and highest bits) and their value for the other terms.
+template <int Colour>
+SidePawns evalSidePassers(const Context& c) {
     SidePawns out;
-    out.leftmost = colour == WHITE ? makeSquare(7, 0) : makeSquare(7, 7);
-    out.rightmost = colour == WHITE ? makeSquare(0, 0) : makeSquare(0, 7);
-    const uint64_t pawns = c.summary.pawnBits[colour];
-    const uint64_t passed = c.passed(colour) & pawns;
+    out.leftmost = Colour == WHITE ? makeSquare(7, 0) : makeSquare(7, 7);
+    out.rightmost = Colour == WHITE ? makeSquare(0, 0) : makeSquare(0, 7);
+    const uint64_t passed = c.passed(Colour) & c.summary.pawnBits[Colour];
     if (passed) {
         out.leftmost = squareOfBit(std::countr_zero(passed));
         out.rightmost = squareOfBit(63 - std::countl_zero(passed));
     }
     for (uint64_t bits = passed; bits; bits &= bits - 1) {
-        const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, colour);
-        out.passedValue += passedPawnValue(c, colour, s, rank);
-        if (!withPawnEnding) continue;
-        out.pawnEnding += passedPawnEnding(c, colour, s, rank);
-        if (pawns & besideFiles(bitBehind(bits & -bits, colour))) out.pawnEnding += passedBase[rank];
+        const int s = squareOfBit(std::countr_zero(bits));
+        out.passedValue += passedPawnValue(c, Colour, s, relativeRank(s, Colour));
     }
-    if (!withPawnEnding) return out;
+    return out;
+}
+
+// Steps 3 and 7, the pawn-ending part (only records for pure pawn endings have it, so it is kept
+// out of line): the passed pawns' worth in the pawn ending, once more for one an own pawn guards
+// from behind, then the race losses of all its pawns when they stand on one wing only.
+template <int Colour>
+[[gnu::noinline]] int pawnEndingOf(const Context& c) {
+    const uint64_t pawns = c.summary.pawnBits[Colour];
+    int sum = 0;
+    for (uint64_t bits = c.passed(Colour) & pawns; bits; bits &= bits - 1) {
+        const int s = squareOfBit(std::countr_zero(bits)), rank = relativeRank(s, Colour);
+        sum += passedPawnEnding(c, Colour, s, rank);
+        if (pawns & besideFiles(bitBehind(bits & -bits, Colour))) sum += passedBase[rank];
+    }
     const Wings own = wingsOf(pawns);
     if (own.queenside != own.kingside)
         for (uint64_t bits = pawns; bits; bits &= bits - 1)
-            out.pawnEnding -= raceLoss(c, colour, squareOfBit(std::countr_zero(bits)), own);
-    return out;
+            sum -= raceLoss(c, Colour, squareOfBit(std::countr_zero(bits)), own);
+    return sum;
 }
 
 // Steps 4 and 8: the three squares in front of the king (a penalty in the side's own view). Per
@@ -227,6 +236,19 @@ bool rookPawnsHeld(const Context& c, int colour) {
     return false;
 }
 
+// Steps 2, 4, 5, 8 and 9, the middlegame part (only records for positions with king safety have
+// it, so it is kept out of line): the shelters into the record, and the kings' middlegame squares,
+// castling pawns, and storms with the kings on opposite wings returned.
+[[gnu::noinline]] int middlegamePart(const Context& c, KingPawnInfo& out) {
+    const int wk = c.king[WHITE], bk = c.king[BLACK];
+    int mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
+    out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
+    out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
+    mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
+    if (std::abs(fileOf(wk) - fileOf(bk)) >= STORM_MIN_FILE_GAP) mg += stormValue(c, WHITE) - stormValue(c, BLACK);
+    return mg;
+}
+
 }  // namespace
 
 void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame) const {
@@ -249,21 +271,19 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     const int eg = squareValue(endgameTableFacing(blackWings), wk) - squareValue(endgameTableFacing(whiteWings), bk);
 
     // 3, 7. Passed pawns and races.
-    SidePawns white = evalSidePawns(c, WHITE, withPawnEnding);
-    SidePawns black = evalSidePawns(c, BLACK, withPawnEnding);
+    SidePawns white = evalSidePassers<WHITE>(c);
+    SidePawns black = evalSidePassers<BLACK>(c);
+    if (withPawnEnding) {
+        white.pawnEnding = pawnEndingOf<WHITE>(c);
+        black.pawnEnding = pawnEndingOf<BLACK>(c);
+    }
 
     // 2, 4, 5, 8, 9. The middlegame part: king squares, shelters, castling pawns, and storms with
     // the kings on opposite wings.
     int mg = 0;
     out.shelterW = MIDDLEGAME_NOT_COMPUTED;
     out.shelterB = 0;
-    if (withMiddlegame) {
-        mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
-        out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
-        out.shelterB = static_cast<int16_t>(shelterPenalty<BLACK>(c));
-        mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
-        if (std::abs(fileOf(wk) - fileOf(bk)) >= STORM_MIN_FILE_GAP) mg += stormValue(c, WHITE) - stormValue(c, BLACK);
-    }
+    if (withMiddlegame) mg = middlegamePart(c, out);
 
     // 10. Outside passed pawns, for one side only.
     const bool whiteOutside = hasOutsidePasser(white, black, c.filesHavePawn(BLACK, 0), c.filesHavePawn(BLACK, 7));
