@@ -38,12 +38,6 @@ constexpr uint64_t KINGSIDE_FILES = 0xFFFFFFFF00000000ull;   // files e-h
 constexpr uint64_t INNER_FILES = 0x00FFFFFFFFFFFF00ull;      // files b-g
 
 
-// The square df files and dr ranks forward of s for the colour, or -1 beyond the edge.
-inline int squareAhead(int s, int df, int dr, int colour) {
-    const int f = fileOf(s) + df, r = rankOf(s) + (colour == WHITE ? dr : -dr);
-    return ((f | r) & ~7) ? -1 : makeSquare(f, r);
-}
-
 // Pawn bits (file * 8 + rank) on the files either side of the given ones; a file beyond the
 // edge drops out of the shift.
 inline uint64_t besideFiles(uint64_t bits) { return (bits << 8) | (bits >> 8); }
@@ -100,16 +94,18 @@ int passedPawnEnding(const Context& c, int colour, int s, int rank) {
 }
 
 // The passed-pawn value for the other terms: rank, a passed neighbour (beside it or one rank
-// behind, on either file next to it), the own king close ahead, and the kings' distances.
-int passedPawnValue(const Context& c, int colour, int s, int rank) {
+// behind, on either file next to it), the own king beside and at least as far up on the sixth or
+// seventh rank, and the kings' distances to the pawn and to its front square (a pawn never
+// stands on its last rank, so that square is on the board). `passed` holds the colour's passers.
+template <int Colour>
+int passedPawnValue(uint64_t passed, int own, int other, int s) {
+    const int rank = relativeRank(s, Colour);
     const uint64_t bit = squareBit[s];
     int v = passedBase[rank];
-    if (c.passed(colour) & besideFiles(bit | bitBehind(bit, colour))) v += connectedPassedBonus[rank];
-    const int own = c.king[colour], other = c.king[colour ^ 1];
-    const bool kingBeside = std::abs(fileOf(own) - fileOf(s)) < 2;
-    if (rank == 5 && relativeRank(own, colour) > 4 && kingBeside) v += KING_SUPPORT_SIXTH;
-    if (rank == 6 && relativeRank(own, colour) > 5 && kingBeside) v += KING_SUPPORT_SEVENTH;
-    return v - dist(own, s) + 2 * dist(other, squareAhead(s, 0, 1, colour));
+    if (passed & besideFiles(bit | bitBehind(bit, Colour))) v += connectedPassedBonus[rank];
+    if (rank >= 5 && relativeRank(own, Colour) >= rank && std::abs(fileOf(own) - fileOf(s)) < 2)
+        v += rank == 5 ? KING_SUPPORT_SIXTH : KING_SUPPORT_SEVENTH;
+    return v - dist(own, s) + 2 * dist(other, s + (Colour == WHITE ? 1 : -1));
 }
 
 // With all its pawns on one wing a side loses the race by as many tempi as the enemy king is
@@ -136,10 +132,10 @@ SidePawns evalSidePassers(const Context& c) {
         out.leftmost = squareOfBit(std::countr_zero(passed));
         out.rightmost = squareOfBit(63 - std::countl_zero(passed));
     }
-    for (uint64_t bits = passed; bits; bits &= bits - 1) {
-        const int s = squareOfBit(std::countr_zero(bits));
-        out.passedValue += passedPawnValue(c, Colour, s, relativeRank(s, Colour));
-    }
+    const uint64_t allPassed = c.passed(Colour);
+    const int own = c.king[Colour], other = c.king[Colour ^ 1];
+    for (uint64_t bits = passed; bits; bits &= bits - 1)
+        out.passedValue += passedPawnValue<Colour>(allPassed, own, other, squareOfBit(std::countr_zero(bits)));
     return out;
 }
 
