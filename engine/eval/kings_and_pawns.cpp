@@ -212,10 +212,11 @@ bool hasOutsidePasser(const SidePawns& own, const SidePawns& enemy, bool enemyAP
     return onLeft || onRight;
 }
 
-void addOutsidePasserBonus(SidePawns& side, int colour) {
+template <int Colour>
+void addOutsidePasserBonus(SidePawns& side) {
     const auto reward = [&](int sq) {
-        side.passedValue += OUTSIDE_PASSER_PER_RANK * relativeRank(sq, colour);
-        side.pawnEnding += OUTSIDE_PASSER_ENDING_PER_RANK * relativeRank(sq, colour);
+        side.passedValue += OUTSIDE_PASSER_PER_RANK * relativeRank(sq, Colour);
+        side.pawnEnding += OUTSIDE_PASSER_ENDING_PER_RANK * relativeRank(sq, Colour);
     };
     if (fileOf(side.leftmost) <= 2) reward(side.leftmost);
     if (fileOf(side.rightmost) >= 5) reward(side.rightmost);
@@ -282,10 +283,11 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     if (withMiddlegame) mg = middlegamePart(c, out);
 
     // 10. Outside passed pawns, for one side only.
-    const bool whiteOutside = hasOutsidePasser(white, black, c.filesHavePawn(BLACK, 0), c.filesHavePawn(BLACK, 7));
-    const bool blackOutside = hasOutsidePasser(black, white, c.filesHavePawn(WHITE, 0), c.filesHavePawn(WHITE, 7));
-    if (whiteOutside && !blackOutside) addOutsidePasserBonus(white, WHITE);
-    if (blackOutside && !whiteOutside) addOutsidePasserBonus(black, BLACK);
+    //     The edge files' pawns from the file flags: byte 0 is the a-file, byte 7 the h-file.
+    const bool whiteOutside = hasOutsidePasser(white, black, !(noBlack & 1), !(noBlack >> 56));
+    const bool blackOutside = hasOutsidePasser(black, white, !(noWhite & 1), !(noWhite >> 56));
+    if (whiteOutside && !blackOutside) addOutsidePasserBonus<WHITE>(white);
+    if (blackOutside && !whiteOutside) addOutsidePasserBonus<BLACK>(black);
 
     // 11. Rook-pawn draws.
     int pawnEnding = white.pawnEnding - black.pawnEnding;
