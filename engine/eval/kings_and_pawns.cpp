@@ -68,6 +68,11 @@ struct Context {
     int king[2];
     int stm;
 
+    // The builder's own copy lives in registers; the parts kept out of line make theirs.
+    static Context of(const Evaluator& e) {
+        return {*e.board, e.pawns, e.board->list->pawnSummary, {e.kingSq[WHITE], e.kingSq[BLACK]}, e.board->sideToMove};
+    }
+
     uint64_t passed(int colour) const { return colour == WHITE ? pawns.passedW : pawns.passedB; }
     bool filesHavePawn(int colour, int file) const { return (summary.pawnBits[colour] & fileBits[file]) != 0; }
 };
@@ -143,7 +148,8 @@ SidePawns evalSidePassers(const Context& c) {
 // out of line): the passed pawns' worth in the pawn ending, once more for one an own pawn guards
 // from behind, then the race losses of all its pawns when they stand on one wing only.
 template <int Colour>
-[[gnu::noinline]] int pawnEndingOf(const Context& c) {
+[[gnu::noinline]] int pawnEndingOf(const Evaluator& e) {
+    const Context c = Context::of(e);
     const uint64_t pawns = c.summary.pawnBits[Colour];
     int sum = 0;
     for (uint64_t bits = c.passed(Colour) & pawns; bits; bits &= bits - 1) {
@@ -236,7 +242,8 @@ bool rookPawnsHeld(const Context& c, int colour) {
 // Steps 2, 4, 5, 8 and 9, the middlegame part (only records for positions with king safety have
 // it, so it is kept out of line): the shelters into the record, and the kings' middlegame squares,
 // castling pawns, and storms with the kings on opposite wings returned.
-[[gnu::noinline]] int middlegamePart(const Context& c, KingPawnInfo& out) {
+[[gnu::noinline]] int middlegamePart(const Evaluator& e, KingPawnInfo& out) {
+    const Context c = Context::of(e);
     const int wk = c.king[WHITE], bk = c.king[BLACK];
     int mg = squareValue(kingMiddlegameValue, wk) - squareValue(kingMiddlegameValue, relativeSquare(bk, BLACK));
     out.shelterW = static_cast<int16_t>(-shelterPenalty<WHITE>(c));
@@ -249,7 +256,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 }  // namespace
 
 void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame) const {
-    const Context c{*board, pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
+    const Context c = Context::of(*this);
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
     // 1. File flags (with the exposed weak pawns) and wings: byte f of each fold holds 1 when the
@@ -271,8 +278,8 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     SidePawns white = evalSidePassers<WHITE>(c);
     SidePawns black = evalSidePassers<BLACK>(c);
     if (withPawnEnding) {
-        white.pawnEnding = pawnEndingOf<WHITE>(c);
-        black.pawnEnding = pawnEndingOf<BLACK>(c);
+        white.pawnEnding = pawnEndingOf<WHITE>(*this);
+        black.pawnEnding = pawnEndingOf<BLACK>(*this);
     }
 
     // 2, 4, 5, 8, 9. The middlegame part: king squares, shelters, castling pawns, and storms with
@@ -280,7 +287,7 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     int mg = 0;
     out.shelterW = MIDDLEGAME_NOT_COMPUTED;
     out.shelterB = 0;
-    if (withMiddlegame) mg = middlegamePart(c, out);
+    if (withMiddlegame) mg = middlegamePart(*this, out);
 
     // 10. Outside passed pawns, for one side only.
     //     The edge files' pawns from the file flags: byte 0 is the a-file, byte 7 the h-file.
