@@ -213,9 +213,8 @@ int stormValue(const Context& c, int colour) {
 // enemy has no pawn on the edge file beside it).
 bool hasOutsidePasser(const SidePawns& own, const SidePawns& enemy, bool enemyAPawn, bool enemyHPawn) {
     const int left = fileOf(own.leftmost), right = fileOf(own.rightmost);
-    const bool onLeft = left < fileOf(enemy.leftmost) - 1 && left <= 2 && (left != 2 || !enemyAPawn);
-    const bool onRight = right > fileOf(enemy.rightmost) + 1 && right >= 5 && (right != 5 || !enemyHPawn);
-    return onLeft || onRight;
+    if (left <= 2 && left < fileOf(enemy.leftmost) - 1 && (left != 2 || !enemyAPawn)) return true;
+    return right >= 5 && right > fileOf(enemy.rightmost) + 1 && (right != 5 || !enemyHPawn);
 }
 
 template <int Colour>
