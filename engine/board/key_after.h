@@ -1,6 +1,7 @@
-// The position key a move will lead to, worked out without making it. Make starts from it (and
-// loads the new position's table slots with it before its other work); the search may ask for it
-// too. Inline, as make runs it for every move; included at the end of cv_board.h.
+// The position key a move will lead to, worked out without making it. Make takes it as the new
+// key of the null move, castling, e.p. captures and promotions (and loads the new position's
+// table slots with it before its other work); ordinary moves and captures work out their key
+// terms in make itself, once for all the keys. Inline; included at the end of cv_board.h.
 #pragma once
 
 #include "engine/board/cv_board.h"
@@ -10,7 +11,7 @@ namespace varnek {
 namespace key_after {
 
 // The piece terms of an e.p. capture, a castling move or a promotion: what else the move takes
-// off or moves besides the mover. Out of line: inlined, it costs make registers on every move.
+// off or moves besides the mover. Out of line: inlined, it costs its callers registers.
 [[gnu::noinline]] inline uint64_t specialPieceTermsOf(Move m) {
     const int from = m.from, to = m.to, p = m.piece, flags = m.flags;
     if (flags & EN_PASSANT) {

@@ -13,7 +13,7 @@ namespace varnek {
 
 namespace {
 
-// The hash key is not updated here: make sets it to keyAfter's prediction.
+// The hash key is not updated here: make sets it from the key terms it works out first.
 inline void xorPawnKeys(PlyState* s, uint64_t z) {
     s->pawnKey ^= z;
     s->pawnKingKey ^= z;
