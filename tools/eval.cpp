@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     std::printf("Pawns: score %d, flags 0x%02x\n", p.score, p.flags);
     std::printf("  passed  White %s | Black %s\n", squares(p.passedW).c_str(), squares(p.passedB).c_str());
     std::printf("  weak    White %s | Black %s\n", squares(p.weakW).c_str(), squares(p.weakB).c_str());
-    std::printf("  holes   White %s | Black %s\n", squares(p.holesW).c_str(), squares(p.holesB).c_str());
+    std::printf("  holes   White %s | Black %s\n", squares(p.holesW()).c_str(), squares(p.holesB()).c_str());
     std::printf("  on light/dark squares: White %d/%d, Black %d/%d\n", p.pawnColours[0], p.pawnColours[1],
                 p.pawnColours[2], p.pawnColours[3]);
     const KingPawnInfo& k = evaluator.kingPawns;

@@ -28,11 +28,18 @@ inline constexpr uint8_t FEW_PIECES = 2;
 struct PawnInfo {
     uint64_t passedW, passedB;
     uint64_t weakW, weakB;
-    uint64_t holesW, holesB;
+    uint64_t holes;          // both sides' holes: White's on ranks 2-4, Black's on ranks 5-7 (so they never meet)
+    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn; bits 2-5: its
+                             // exposed weak pawns (exposed_weak_pawns.h)
     uint8_t pawnColours[4];  // White on light, White on dark, Black on light, Black on dark
     uint8_t flags;           // see the PAWN_FLAG_ constants
     int8_t centrePawns;      // centre squares the pawns attack, White's minus Black's (centrePawnBalance)
     int16_t score;           // White's view
+
+    uint64_t holesW() const { return holes & WHITE_HOLE_RANKS; }
+    uint64_t holesB() const { return holes & BLACK_HOLE_RANKS; }
+    static constexpr uint64_t WHITE_HOLE_RANKS = 0x0E0E0E0E0E0E0E0Eull;  // ranks 2-4 of every file
+    static constexpr uint64_t BLACK_HOLE_RANKS = 0x7070707070707070ull;  // ranks 5-7 of every file
 };
 inline constexpr uint8_t PAWN_FLAG_WHITE_PASSED = 1 << 0;
 inline constexpr uint8_t PAWN_FLAG_BLACK_PASSED = 1 << 1;
@@ -52,8 +59,7 @@ struct KingPawnInfo {
     int16_t kingEndgame;     // used when materialPhase < 6
     int16_t shelterW;        // <= 0, or MIDDLEGAME_NOT_COMPUTED
     int16_t shelterB;        // >= 0
-    uint8_t fileFlags[8];    // bit 0: no White pawn on the file, bit 1: no Black pawn; bits 2-5: its
-                             // exposed weak pawns (exposed_weak_pawns.h)
+    uint8_t fileFlags[8];    // the pawn record's (PawnInfo::fileFlags), kept here beside the king terms that read them
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED

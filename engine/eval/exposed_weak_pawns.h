@@ -1,6 +1,7 @@
 // Exposed weak pawns: the weak pawns of a file without enemy pawns whose front square is a hole of
-// their side that an enemy pawn guards. Pawns alone decide it, so the king-pawn record carries
-// them in the spare bits of its file flags, and the weak-pawn term reads them from there.
+// their side that an enemy pawn guards. Pawns alone decide it, so the pawn record carries
+// them in the spare bits of its file flags (the king-pawn record keeps a copy), and the weak-pawn
+// term reads them from there.
 //
 // The front square must be a hole (second to fourth rank of the side), so an exposed White pawn
 // stands on its second or third rank, a Black one on its seventh or sixth. Byte f of the file

@@ -10,7 +10,6 @@
 
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
-#include "engine/eval/exposed_weak_pawns.h"
 #include "engine/eval/king_escort.h"
 #include "engine/eval/kpk.h"
 
@@ -258,15 +257,8 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     const Context c = Context::of(*this);
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
-    // 1. File flags (with the exposed weak pawns) and wings: byte f of each fold holds 1 when the
-    //    colour has a pawn on file f.
-    const uint64_t noWhite = ~fileFold(c.summary.pawnBits[WHITE]) & FILE_LOW_BITS;
-    const uint64_t noBlack = ~fileFold(c.summary.pawnBits[BLACK]) & FILE_LOW_BITS;
-    const uint64_t whiteExposed = exposedWeakPawns<WHITE>(pawns.weakW, pawns.holesW, c.summary.pawnBits[BLACK], noBlack);
-    const uint64_t blackExposed = exposedWeakPawns<BLACK>(pawns.weakB, pawns.holesB, c.summary.pawnBits[WHITE], noWhite);
-    const uint64_t flags = noWhite | (noBlack << 1) | exposedFlagBits(whiteExposed, blackExposed);
-    static_assert(std::endian::native == std::endian::little, "fileFlags[f] is byte f of the word");
-    std::memcpy(out.fileFlags, &flags, sizeof out.fileFlags);
+    // 1. File flags (with the exposed weak pawns) from the pawn record, and wings.
+    std::memcpy(out.fileFlags, pawns.fileFlags, sizeof out.fileFlags);
     const Wings whiteWings = wingsOf(c.summary.pawnBits[WHITE]);
     const Wings blackWings = wingsOf(c.summary.pawnBits[BLACK]);
 
@@ -290,8 +282,8 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
 
     // 10. Outside passed pawns, for one side only.
     //     The edge files' pawns from the file flags: byte 0 is the a-file, byte 7 the h-file.
-    const bool whiteOutside = hasOutsidePasser(white, black, !(noBlack & 1), !(noBlack >> 56));
-    const bool blackOutside = hasOutsidePasser(black, white, !(noWhite & 1), !(noWhite >> 56));
+    const bool whiteOutside = hasOutsidePasser(white, black, !(out.fileFlags[0] & 2), !(out.fileFlags[7] & 2));
+    const bool blackOutside = hasOutsidePasser(black, white, !(out.fileFlags[0] & 1), !(out.fileFlags[7] & 1));
     if (whiteOutside && !blackOutside) addOutsidePasserBonus<WHITE>(white);
     if (blackOutside && !whiteOutside) addOutsidePasserBonus<BLACK>(black);
 

@@ -84,8 +84,8 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) 
 
 int16_t Evaluator::evalKnights() {
     const int phase = material.materialPhase;
-    return static_cast<int16_t>(knightsOf<WHITE>(*board, pawns.holesB, phase) -
-                                knightsOf<BLACK>(*board, pawns.holesW, phase));
+    return static_cast<int16_t>(knightsOf<WHITE>(*board, pawns.holesB(), phase) -
+                                knightsOf<BLACK>(*board, pawns.holesW(), phase));
 }
 
 int16_t Evaluator::evalBishops() {
@@ -95,7 +95,7 @@ int16_t Evaluator::evalBishops() {
     // 1. Square values, outposts and trapped bishops, and the square colours of the bishops.
     int white = 0, black = 0;
     const int outpost = phase / 2;
-    int sum = bishopsOf<WHITE>(b, pawns.holesB, outpost, white) - bishopsOf<BLACK>(b, pawns.holesW, outpost, black);
+    int sum = bishopsOf<WHITE>(b, pawns.holesB(), outpost, white) - bishopsOf<BLACK>(b, pawns.holesW(), outpost, black);
 
     // 2. The pair.
     const int both = LIGHT_BISHOPS | DARK_BISHOPS;

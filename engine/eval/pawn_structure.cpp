@@ -1,15 +1,17 @@
 // Pawn structure: square values, doubled and isolated pawns, the passed and weak pawns, the
-// holes of each side, pawn counts per square colour, whether a side's pawns can move at all, and
-// the pawns' share of the centre (which the centre term adds).
+// holes of each side, pawn counts per square colour, whether a side's pawns can move at all, the
+// pawns' share of the centre (which the centre term adds), and the file flags.
 //
 // Depends only on the pawns (and the side to move through the key), so it is cached under the
 // pawn key. Every rule is written once, in the pawn's own direction, and run for both colours.
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "engine/eval/centre_pawns.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/exposed_weak_pawns.h"
 
 namespace varnek {
 
@@ -113,6 +115,11 @@ uint64_t holesOf(uint64_t own) {
     }
 }
 
+// Both sides' holes share the pawn record's word: each stays within its own ranks.
+static_assert(relativeRankSquares<WHITE>(1, 3) == PawnInfo::WHITE_HOLE_RANKS);
+static_assert(relativeRankSquares<BLACK>(1, 3) == PawnInfo::BLACK_HOLE_RANKS);
+static_assert((PawnInfo::WHITE_HOLE_RANKS & PawnInfo::BLACK_HOLE_RANKS) == 0);
+
 // The dark squares by bit file * 8 + rank: those where file + rank is even, as a1.
 constexpr uint64_t DARK_SQUARE_BITS = 0xAA55AA55AA55AA55ull;
 
@@ -166,9 +173,21 @@ int evalPawnsOf(const CVBoard& board, PawnInfo& out) {
     //    none can be taken.
     (colour == WHITE ? out.weakW : out.weakB) = weakPawns<Colour>(own, enemy);
     if (pawnsImmobile<Colour>(own, enemy)) out.flags |= immobileFlag[colour];
-    // 6. Holes.
-    (colour == WHITE ? out.holesW : out.holesB) = holesOf<Colour>(own);
+    // 6. Holes (each side's on its own ranks, so both share one word).
+    out.holes |= holesOf<Colour>(own);
     return score;
+}
+
+// The file flags: the files without pawns of each colour (byte f of each fold holds 1 when the
+// colour has a pawn on file f), and the exposed weak pawns.
+void fillFileFlags(const PawnFileSummary& ps, PawnInfo& out) {
+    const uint64_t noWhite = ~fileFold(ps.pawnBits[WHITE]) & FILE_LOW_BITS;
+    const uint64_t noBlack = ~fileFold(ps.pawnBits[BLACK]) & FILE_LOW_BITS;
+    const uint64_t whiteExposed = exposedWeakPawns<WHITE>(out.weakW, out.holesW(), ps.pawnBits[BLACK], noBlack);
+    const uint64_t blackExposed = exposedWeakPawns<BLACK>(out.weakB, out.holesB(), ps.pawnBits[WHITE], noWhite);
+    const uint64_t flags = noWhite | (noBlack << 1) | exposedFlagBits(whiteExposed, blackExposed);
+    static_assert(std::endian::native == std::endian::little, "fileFlags[f] is byte f of the word");
+    std::memcpy(out.fileFlags, &flags, sizeof out.fileFlags);
 }
 
 }  // namespace
@@ -179,6 +198,7 @@ void Evaluator::evalPawnStructure(PawnInfo& out) const {
     out.score = static_cast<int16_t>(score);
     const PawnFileSummary& ps = board->list->pawnSummary;
     out.centrePawns = static_cast<int8_t>(centrePawnBalance(ps.pawnBits[WHITE], ps.pawnBits[BLACK]));
+    fillFileFlags(ps, out);
 }
 
 }  // namespace varnek

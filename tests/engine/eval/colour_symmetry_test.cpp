@@ -52,8 +52,8 @@ void expectMirrored(const Records& a, const Records& m, const std::string& fen) 
     EXPECT_EQ(a.pawns.passedB, mirrorBits(m.pawns.passedW)) << fen;
     EXPECT_EQ(a.pawns.weakW, mirrorBits(m.pawns.weakB)) << fen;
     EXPECT_EQ(a.pawns.weakB, mirrorBits(m.pawns.weakW)) << fen;
-    EXPECT_EQ(a.pawns.holesW, mirrorBits(m.pawns.holesB)) << fen;
-    EXPECT_EQ(a.pawns.holesB, mirrorBits(m.pawns.holesW)) << fen;
+    EXPECT_EQ(a.pawns.holesW(), mirrorBits(m.pawns.holesB())) << fen;
+    EXPECT_EQ(a.pawns.holesB(), mirrorBits(m.pawns.holesW())) << fen;
     // Turning the board over turns light squares dark.
     EXPECT_EQ(a.pawns.pawnColours[0], m.pawns.pawnColours[3]) << fen;
     EXPECT_EQ(a.pawns.pawnColours[1], m.pawns.pawnColours[2]) << fen;

@@ -221,7 +221,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 bool weakPawnExposed(const Context& c, int colour, int s) {
     const int forward = colour == WHITE ? 1 : -1;
     const uint8_t enemyPawn = colour == WHITE ? BP : WP;
-    const uint64_t holes = colour == WHITE ? c.pawns.holesW : c.pawns.holesB;
+    const uint64_t holes = colour == WHITE ? c.pawns.holesW() : c.pawns.holesB();
     if (c.filesHavePawn(colour ^ 1, fileOf(s)) || !(holes & squareBit[s + forward])) return false;
     for (const int t : {s - 16 + 2 * forward, s + 16 + 2 * forward})
         if (onBoard(t) && c.board.pieceAt[t] == enemyPawn) return true;

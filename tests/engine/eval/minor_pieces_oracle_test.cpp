@@ -22,7 +22,7 @@ using piece_terms::materialScale;
 
 bool hole(const PawnInfo& pawns, int colour, int sq) {
     const uint64_t bit = 1ull << (fileOf(sq) * 8 + rankOf(sq));
-    return ((colour == WHITE ? pawns.holesW : pawns.holesB) & bit) != 0;
+    return ((colour == WHITE ? pawns.holesW() : pawns.holesB()) & bit) != 0;
 }
 
 bool pawnAt(const CVBoard& b, int file, int rank, int colour) {

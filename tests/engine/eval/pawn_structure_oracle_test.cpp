@@ -97,8 +97,8 @@ TEST(PawnStructureOracle, BitboardRecordAgreesWithTheSquareBySquareRules) {
         ASSERT_EQ(p.score, static_cast<int16_t>(white.score - black.score)) << fen;
         ASSERT_EQ(p.passedW, white.passed) << fen;
         ASSERT_EQ(p.passedB, black.passed) << fen;
-        ASSERT_EQ(p.holesW, white.holes) << fen;
-        ASSERT_EQ(p.holesB, black.holes) << fen;
+        ASSERT_EQ(p.holesW(), white.holes) << fen;
+        ASSERT_EQ(p.holesB(), black.holes) << fen;
         ASSERT_EQ(p.pawnColours[0], white.light) << fen;
         ASSERT_EQ(p.pawnColours[1], white.dark) << fen;
         ASSERT_EQ(p.pawnColours[2], black.light) << fen;

@@ -32,8 +32,8 @@ TEST(PawnStructure, NoPawns) {
     EXPECT_EQ(p.score, 0);
     EXPECT_EQ(p.flags, PAWN_FLAG_WHITE_IMMOBILE | PAWN_FLAG_BLACK_IMMOBILE);
     // No pawn can ever guard anything: every square of the ranks a side's holes cover.
-    EXPECT_EQ(p.holesW, rankBitsOf({1, 2, 3}));
-    EXPECT_EQ(p.holesB, rankBitsOf({4, 5, 6}));
+    EXPECT_EQ(p.holesW(), rankBitsOf({1, 2, 3}));
+    EXPECT_EQ(p.holesB(), rankBitsOf({4, 5, 6}));
 }
 
 TEST(PawnStructure, Scores) {
@@ -133,18 +133,18 @@ TEST(PawnStructure, PassedPawnsAndFlags) {
 TEST(PawnStructure, Holes) {
     EvalPosition pos(START_FEN);
     PawnInfo p = pos.pawnInfo();
-    EXPECT_EQ(p.holesW, 0u) << "the start pawns can guard every square of ranks 3 and 4";
-    EXPECT_EQ(p.holesB, 0u);
+    EXPECT_EQ(p.holesW(), 0u) << "the start pawns can guard every square of ranks 3 and 4";
+    EXPECT_EQ(p.holesB(), 0u);
 
     pos.set("4k3/pppp1ppp/8/8/8/8/PPP1PPPP/4K3 w - - 0 1");
     p = pos.pawnInfo();
-    EXPECT_EQ(p.holesW, bitsOf({"d2"})) << "a second-rank square without its pawn; c2 and e2 still guard d3 and d4";
-    EXPECT_EQ(p.holesB, bitsOf({"e7"}));
+    EXPECT_EQ(p.holesW(), bitsOf({"d2"})) << "a second-rank square without its pawn; c2 and e2 still guard d3 and d4";
+    EXPECT_EQ(p.holesB(), bitsOf({"e7"}));
 
     pos.set("4k3/8/8/8/8/2P5/8/4K3 w - - 0 1");
     p = pos.pawnInfo();
     const uint64_t guardable = bitsOf({"c3", "b4", "d4"});
-    EXPECT_EQ(p.holesW, rankBitsOf({1, 2, 3}) & ~guardable) << "c3 can still guard b4 and d4, c3 itself is a pawn";
+    EXPECT_EQ(p.holesW(), rankBitsOf({1, 2, 3}) & ~guardable) << "c3 can still guard b4 and d4, c3 itself is a pawn";
 }
 
 TEST(PawnStructure, SquareColours) {

@@ -109,7 +109,7 @@ int slowWeakPawnsOf(const Evaluator& e, int colour, int& exposedPawns) {
     const uint16_t* own = colour == WHITE ? b.whiteAttacks : b.blackAttacks;
     const uint16_t* enemy = colour == WHITE ? b.blackAttacks : b.whiteAttacks;
     const uint64_t weak = colour == WHITE ? e.pawns.weakW : e.pawns.weakB;
-    const uint64_t holes = colour == WHITE ? e.pawns.holesW : e.pawns.holesB;
+    const uint64_t holes = colour == WHITE ? e.pawns.holesW() : e.pawns.holesB();
     const int forward = colour == WHITE ? 1 : -1;
     int sum = 0;
     for (int s = 0; s < 128; ++s) {
