@@ -18,7 +18,22 @@ inline constexpr int8_t blockerPenalty[6] = {0, 7, 8, 5, 0, 3};
 
 // By how many attackers outnumber the defenders (0 and less alike, 5 and more alike).
 inline constexpr int8_t weakPawnPenaltyByExcess[6] = {5, 10, 18, 25, 31, 34};
-inline constexpr int weakPawnPenalty(int d) { return weakPawnPenaltyByExcess[d <= 0 ? 0 : d >= 5 ? 5 : d]; }
+inline constexpr int weakPawnPenaltyClamped(int d) { return weakPawnPenaltyByExcess[d <= 0 ? 0 : d >= 5 ? 5 : d]; }
+// The same for every excess an attack mask allows (each side has at most 16 attackers), looked up
+// at excess + 16 without the clamp: the weak-pawn loop reads it once per pawn.
+inline constexpr int MAX_ATTACKERS = 16;
+inline constexpr std::array<int8_t, 2 * MAX_ATTACKERS + 1> weakPawnPenaltyByAnyExcess = [] {
+    std::array<int8_t, 2 * MAX_ATTACKERS + 1> table{};
+    for (int d = -MAX_ATTACKERS; d <= MAX_ATTACKERS; ++d)
+        table[d + MAX_ATTACKERS] = static_cast<int8_t>(weakPawnPenaltyClamped(d));
+    return table;
+}();
+inline constexpr int weakPawnPenalty(int d) { return weakPawnPenaltyByAnyExcess[d + MAX_ATTACKERS]; }
+static_assert([] {
+    for (int d = -MAX_ATTACKERS; d <= MAX_ATTACKERS; ++d)
+        if (weakPawnPenalty(d) != weakPawnPenaltyClamped(d)) return false;
+    return true;
+}());
 
 // Indexed by king pressure; pressures past the end count as the last entry.
 inline constexpr int16_t kingAttackPenaltyTable[35] = {0,   10,  25,  48,  70,  105, 150, 200, 270,
