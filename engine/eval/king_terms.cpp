@@ -118,6 +118,14 @@ KingZone zoneOf(const CVBoard& b) {
     return z;
 }
 
+// The penalty for the pressure on a king. The pressure is never negative: each square of the zone
+// that counts adds its attackers and takes back fewer defenders than that, and the heavy pieces'
+// units only add. So only the table's end needs a clamp.
+int pressurePenalty(int pressure) {
+    constexpr int last = static_cast<int>(std::size(kingAttackPenaltyTable)) - 1;
+    return kingAttackPenaltyTable[std::min(pressure, last)];
+}
+
 // The shelter counts once the king has given up castling, more under heavier pressure.
 int shelterShare(int shelter, int pressure) {
     if (pressure == 0) return shelter / 3;
@@ -158,7 +166,7 @@ int16_t Evaluator::evalKingSafety() {
     if (!(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE))) s += shelterShare(kingPawns.shelterW, pressureOnWhite);
     if (!(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE))) s += shelterShare(kingPawns.shelterB, pressureOnBlack);
     const int phase = material.materialPhase;
-    return static_cast<int16_t>(phase * s / 16 - kingAttackPenalty(pressureOnWhite) + kingAttackPenalty(pressureOnBlack));
+    return static_cast<int16_t>(phase * s / 16 - pressurePenalty(pressureOnWhite) + pressurePenalty(pressureOnBlack));
 }
 
 int16_t Evaluator::evalKingMobility() {

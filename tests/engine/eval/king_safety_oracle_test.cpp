@@ -66,6 +66,9 @@ int slowKingSafety(const Evaluator& e) {
     slowZone(b, WHITE, wa, wd);
     slowZone(b, BLACK, ba, bd);
     const int onWhite = wa + e.kingAttack[BLACK] - wd, onBlack = ba + e.kingAttack[WHITE] - bd;
+    // The term reads its penalty table without a clamp below 0.
+    EXPECT_GE(onWhite, 0);
+    EXPECT_GE(onBlack, 0);
     const int rights = b.state->castleRights;
     if (!(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE))) s += slowShelterShare(e.kingPawns.shelterW, onWhite);
     if (!(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE))) s += slowShelterShare(e.kingPawns.shelterB, onBlack);
