@@ -95,9 +95,10 @@ bool Evaluator::kingPawnRecordOfOtherSide(bool withMiddlegame) {
 }
 
 // Every term of a position that is not a pure pawn ending, in the order their side effects need:
-// bishops before the scaling, rooks and queens before king safety.
+// bishops before the scaling, rooks and queens before king safety. Inside the driver's frame (one
+// call less per evaluation, whose registers the driver has saved already).
 template <bool Traced>
-int Evaluator::sumOfTerms() {
+[[gnu::always_inline]] inline int Evaluator::sumOfTerms() {
     const int phase = material.materialPhase;
     // A term without anything to count is 0 and changes nothing else (no bishops leave the
     // opposite-bishop flag cleared, no heavy pieces the king attack), so it is not called.
