@@ -6,6 +6,7 @@
 #include "engine/eval/endgame_recognizers.h"
 #include "engine/eval/eval_caches.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/weak_pawn_term.h"
 
 namespace varnek {
 
@@ -104,7 +105,7 @@ template <bool Traced>
     // opposite-bishop flag cleared, no heavy pieces the king attack), so it is not called.
     const uint16_t* types = board->typeMask;
     const int passed = (pawns.passedW | pawns.passedB) ? evalPassedPawns() : 0;
-    const int weak = (pawns.weakW | pawns.weakB) ? evalWeakPawns() : 0;
+    const int weak = (pawns.weakW | pawns.weakB) ? weak_pawn_term::weakPawnTerm(*board, pawns, kingPawns) : 0;
     const int knights = (types[WN] | types[BN]) ? evalKnights() : 0;
     const int bishops = (types[WB] | types[BB]) ? evalBishops() : 0;
     const int rooks = (types[WR] | types[BR] | types[WQ] | types[BQ]) ? evalHeavyPieces() : 0;

@@ -1,10 +1,10 @@
-// Passed pawns on the actual board and the pressure on weak pawns.
+// Passed pawns on the actual board, and the weak-pawn term for callers outside the driver.
 #include <bit>
 
 #include "engine/eval/attacked_pawn.h"
 #include "engine/eval/evaluator.h"
-#include "engine/eval/exposed_weak_pawns.h"
 #include "engine/eval/piece_tables.h"
+#include "engine/eval/weak_pawn_term.h"
 
 namespace varnek {
 
@@ -91,40 +91,7 @@ int16_t Evaluator::evalPassedPawns() {
     return static_cast<int16_t>(white + black);
 }
 
-namespace {
-
-// One colour's weak pawns, from that colour's view (a penalty, so at most 0).
-template <int Colour>
-int weakPawnsOf(const CVBoard& b, const PawnInfo& pawns, const KingPawnInfo& kp) {
-    constexpr int forward = Colour == WHITE ? 1 : -1;
-    constexpr uint8_t enemyRook = Colour == WHITE ? BR : WR, enemyQueen = Colour == WHITE ? BQ : WQ;
-    // The weak pawns that stand on the board, straight from the bits (file * 8 + rank).
-    const uint64_t weak = (Colour == WHITE ? pawns.weakW : pawns.weakB) & b.list->pawnSummary.pawnBits[Colour];
-    if (!weak) return 0;
-    const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
-    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
-    int sum = 0;
-    for (uint64_t bits = weak; bits; bits &= bits - 1) {
-        const int s = squareOfBit(std::countr_zero(bits));
-        sum -= weakPawnPenalty(attackers(enemy, s) - attackers(own, s));
-    }
-    // The exposed ones (few) pay more.
-    for (uint64_t bits = weak & exposedWeakPawnsOf<Colour>(kp.fileFlags); bits; bits &= bits - 1) {
-        const int s = squareOfBit(std::countr_zero(bits));
-        const uint16_t enemyHeavy = b.typeMask[enemyRook] | b.typeMask[enemyQueen];
-        sum -= 7 + 2 * popCount16(enemyHeavy);
-        if (enemy[s] & enemyHeavy) sum -= b.pieceAt[s + forward] == enemyRook ? 15 : 7;
-    }
-    return sum;
-}
-
-}  // namespace
-
-// Weak pawns pay by how outnumbered they are; more when exposed (an enemy pawn controls the hole
-// in front of a pawn on a file without enemy pawns, see exposed_weak_pawns.h), and again when
-// heavy pieces can attack it.
-int16_t Evaluator::evalWeakPawns() {
-    return static_cast<int16_t>(weakPawnsOf<WHITE>(*board, pawns, kingPawns) - weakPawnsOf<BLACK>(*board, pawns, kingPawns));
-}
+// See weak_pawn_term.h.
+int16_t Evaluator::evalWeakPawns() { return weak_pawn_term::weakPawnTerm(*board, pawns, kingPawns); }
 
 }  // namespace varnek
