@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/eval/centre_term.h"
 #include "engine/eval/endgame_recognizers.h"
 #include "engine/eval/eval_caches.h"
 #include "engine/eval/evaluator.h"
@@ -115,7 +116,7 @@ template <bool Traced>
     else if (material.pieceUnits[WHITE] > KING_MOBILITY_UNITS || material.pieceUnits[BLACK] > KING_MOBILITY_UNITS)
         king = evalKingMobility();
     const int development = phase >= MIDDLEGAME_PHASE ? evalDevelopment() : 0;
-    const int centre = evalCentre();
+    const int centre = centre_term::centreTerm(*board, pawns, phase);
     if constexpr (Traced) {
         trace->passedPawns = passed;
         trace->weakPawns = weak;

@@ -1,7 +1,7 @@
-// Development of the pieces in the opening and control of the centre.
+// Development of the pieces in the opening, and the control of the centre (computed in centre_term.h).
 #include <array>
-#include <cstring>
 
+#include "engine/eval/centre_term.h"
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -14,8 +14,6 @@ namespace {
 constexpr int ROOK_SHUT_IN = 25;
 
 int sq(int file, int rank) { return makeSquare(file, rank); }
-
-constexpr int CENTRE_SQUARE_WEIGHT = 4;  // an inner square counts twice
 
 // What the minor pieces still at home cost: phase / 2 per knight and phase / 3 per bishop (each
 // count rounded as a whole), and with the queen gone from home before them (knights + bishops) *
@@ -75,17 +73,6 @@ int developmentOf(const CVBoard& b, int colour, int phase, const std::array<int8
     return w;
 }
 
-// The masks of four squares of a file, from sq up, as one word (the squares of a file are
-// consecutive in the 0x88 layout).
-uint64_t fourMasks(const uint16_t* masks, int sq) {
-    uint64_t word;
-    std::memcpy(&word, masks + sq, sizeof word);
-    return word;
-}
-
-// Ranks 4 and 5 (the inner squares) of the word of ranks 3 to 6.
-constexpr uint64_t INNER_RANKS = 0x0000FFFFFFFF0000ull;
-
 }  // namespace
 
 int16_t Evaluator::evalDevelopment() {
@@ -95,23 +82,7 @@ int16_t Evaluator::evalDevelopment() {
                                 developmentOf(*board, BLACK, phase, minorsAtHome));
 }
 
-// Control of c3..f6, the inner four counting double; a pawn's control counts once more (the
-// pawns' share comes with the pawn record, it depends on the pawns alone).
-// Each file of the centre is one word of four masks, its attackers counted at once.
-int16_t Evaluator::evalCentre() {
-    const CVBoard& b = *board;
-    int control = 0;  // in units of an outer square
-    for (int file = 2; file <= 5; ++file) {
-        const uint64_t white = fourMasks(b.whiteAttacks, sq(file, 2));
-        const uint64_t black = fourMasks(b.blackAttacks, sq(file, 2));
-        control += popCount64(white) - popCount64(black);
-        if (file == 3 || file == 4) control += popCount64(white & INNER_RANKS) - popCount64(black & INNER_RANKS);
-    }
-    control += pawns.centrePawns;  // the pawns' share, from the pawn record
-    int sum = CENTRE_SQUARE_WEIGHT * control;
-    const int phase = material.materialPhase;
-    if (phase < 6) sum = sum * 10 / centreDivisor[phase];
-    return static_cast<int16_t>(sum);
-}
+// See centre_term.h.
+int16_t Evaluator::evalCentre() { return centre_term::centreTerm(*board, pawns, material.materialPhase); }
 
 }  // namespace varnek
