@@ -57,9 +57,10 @@ int16_t Evaluator::oppositeBishopsScale(int16_t score) {
     return static_cast<int16_t>(score * percent / 100);
 }
 
-// The material, pawn and king-pawn records, each from its cache or computed and stored.
+// The material, pawn and king-pawn records, each from its cache or computed and stored. Inside
+// the driver's frame, like the sum of the terms.
 template <bool Traced>
-void Evaluator::loadRecords() {
+[[gnu::always_inline]] inline void Evaluator::loadRecords() {
     const PlyState* s = board->state;
     if (!pawnCache || !pawnCache->probe(s->pawnKey, pawns)) {
         evalPawnStructure(pawns);
