@@ -15,7 +15,8 @@ namespace varnek {
 // lifted, so that the checking line goes on through its square.
 // The attack masks (the position before the candidate) tell which attackers of a square stay;
 // a new attack can only come from the piece on `to` or along a line through a square that was
-// emptied: the origin, and the lifted king's.
+// emptied: the origin, and the lifted king's (run() has made sure that nothing of ours attacked
+// the king before, so only the lines from the king through those two squares can reach past it).
 template <int Us>
 bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
     if (liftKing) a[k] = EMPTY;
@@ -25,7 +26,7 @@ bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
         const int t = k + kingSteps[i];
         if (!onBoard(t) || S::isEnemy(a[t])) continue;
         const bool attacked =
-            Mine::anyAfterMove(b, a, own[t], t, origin, to) || (liftKing && Mine::anyAfterVacating(a, t, k));
+            Mine::anyAfterMove(b, a, own[t], t, origin, to) || (liftKing && Mine::throughLiftedKing(a, t, k, origin, to));
         if (!attacked) mate = false;
     }
     if (liftKing) a[k] = S::enemy(KING);
