@@ -76,8 +76,9 @@ bool MateFinder<Us>::sliderChecks(bool diagonal) {
                     return true;
                 break;
             }
-            if ((enemy[t] & ~enemyKingBit) == 0)
-                for (unsigned c = own[t] & checkers; c; c &= c - 1) {
+            // Our checkers reach few of these squares: that test first.
+            if (const unsigned reaching = own[t] & checkers; reaching != 0 && (enemy[t] & ~enemyKingBit) == 0)
+                for (unsigned c = reaching; c; c &= c - 1) {
                     const int origin = b.pieces[lowBit16[c] + S::ownSlots].square;
                     if (S::enemySliderAlong(b, origin, lineStep(t - origin))) continue;  // takes on t then
                     if (directSliderCheck(origin, t, diagonal)) return true;
