@@ -30,12 +30,20 @@ struct Evasions {
         MoveList* l = b.list;
         const int k = b.kingSquare[Us];
         const uint16_t* enemy = S::enemyAttacks(b);
+        // The masks stop at the king, so a slider that checks still covers the square behind it
+        // once the king steps there. Only a checker can be such a slider (it reaches the king):
+        // the steps away from the sliding checkers (two at most), 0 where there is none.
+        int away[2] = {0, 0};
+        int sliding = 0;
+        for (unsigned c = enemy[k]; c; c &= c - 1) {
+            const PieceEntry& p = b.pieces[std::countr_zero(c) + S::enemySlots];
+            if (isSlider(p.code)) away[sliding++ & 1] = lineStep(p.square - k);  // from the checker towards the king
+        }
         l->kingEvasions = 0;
         for (int s : kingSteps) {
             const int t = k + s;
             if (!onBoard(t) || enemy[t] != 0 || S::isOwn(b.pieceAt[t])) continue;
-            // The masks stop at the king, so a slider behind it still covers t once it steps.
-            if (S::enemySliderAlong(b, k, -s)) continue;
+            if (s == away[0] || s == away[1]) continue;
             ++l->kingEvasions;
             const int code = b.pieceAt[t];
             if (code == EMPTY) {

@@ -14,29 +14,34 @@ namespace varnek {
 // The score is 1 minus the checking chances around the square, counted modulo this.
 inline constexpr int RETREAT_CHANCES_WRAP = 8;
 
-// How many squares the walks along the four straight lines from t may take, in the order of
-// rookSteps: up, left, right, down.
-struct LineReach {
-    int reach[4];
-};
-
-// How far along the straight lines from t the rooks can reach at most, never past the edge. A
-// rook on d files and e ranks from t (signed) crosses the line up the file only on its own rank,
-// e squares away, and likewise the other three lines; beyond that no square of the line is
-// attacked by a rook, so the walk may stop there. A rook on the line itself ends the walk on its
-// own square when it stands ahead; behind t it reaches nothing beyond t, as t is not attacked and
-// no slider aims at the king along that line.
-inline LineReach rookReach(const CVBoard& b, int t, unsigned rooks, int firstSlot) {
-    LineReach r{{0, 0, 0, 0}};
+// The checks of rooks alone (no queen) on the straight lines from t, a square next to our king
+// that no enemy piece attacks and that lies on no enemy slider's line behind the king: each rook
+// counts the squares of those lines it attacks that our walk from t gets to and that we do not
+// cover. A rook off t's file and rank attacks two squares of t's lines at most, where its rank
+// crosses t's file and its file crosses t's rank, so only those two are looked at, and the walk
+// is made only to one the rook attacks. A rook on t's file or rank counts nothing: it does not
+// reach t, so what it attacks of that line lies beyond a piece that ends our walk first (our king
+// cannot be that piece: the rook would then check it along the line t lies on).
+template <int Us>
+int rookChecks(const CVBoard& b, int t, unsigned rooks, const uint16_t* own, const uint16_t* enemy) {
+    using S = Side<Us>;
+    auto open = [&](int sq) { return b.pieceAt[sq] == EMPTY || b.pieceAt[sq] == S::king; };
+    auto walkReaches = [&](int sq, int step) {
+        for (int s = t + step; open(s); s += step)
+            if (s == sq) return true;
+        return false;
+    };
+    int n = 0;
     for (; rooks; rooks &= rooks - 1) {
-        const int x = b.pieces[std::countr_zero(rooks) + firstSlot].square;
+        const unsigned bit = rooks & (0u - rooks);
+        const int x = b.pieces[std::countr_zero(rooks) + S::enemySlots].square;
         const int d = fileOf(x) - fileOf(t), e = rankOf(x) - rankOf(t);
-        r.reach[0] = std::max(r.reach[0], e);
-        r.reach[1] = std::max(r.reach[1], -d);
-        r.reach[2] = std::max(r.reach[2], d);
-        r.reach[3] = std::max(r.reach[3], -e);
+        if (d == 0 || e == 0) continue;
+        const int onFile = t + e, onRank = t + 16 * d;
+        if ((enemy[onFile] & bit) && own[onFile] == 0 && walkReaches(onFile, e > 0 ? 1 : -1)) ++n;
+        if ((enemy[onRank] & bit) && own[onRank] == 0 && walkReaches(onRank, d > 0 ? 16 : -16)) ++n;
     }
-    return r;
+    return n;
 }
 
 // The enemy's chances to check our king again on t, a square next to it that is not attacked and
@@ -57,23 +62,14 @@ int kingRetreatScore(const CVBoard& b, int t) {
                  sq += steps[i])
                 if (own[sq] == 0) n += popCount16(enemy[sq] & sliders);
     };
-    // Over the straight lines, at most `limit` squares along each.
-    auto countReach = [&](const LineReach& limit, unsigned sliders) {
-        for (int i = 0; i < 4; ++i) {
-            int reach = limit.reach[i];
-            for (int sq = t + rookSteps[i]; reach > 0 && (b.pieceAt[sq] == EMPTY || b.pieceAt[sq] == S::king);
-                 sq += rookSteps[i], --reach)
-                if (own[sq] == 0) n += popCount16(enemy[sq] & sliders);
-        }
-    };
     const unsigned queens = b.typeMask[S::enemy(QUEEN)], rooks = b.typeMask[S::enemy(ROOK)];
     if (const unsigned sliders = b.typeMask[S::enemy(BISHOP)] | queens) countLines(bishopSteps, sliders);
-    // With rooks alone on the straight lines the walks stop where no rook can reach any more,
-    // which in an endgame spares most of them.
+    // With rooks alone on the straight lines only the few squares they attack are looked at,
+    // which in an endgame spares most of the walks.
     if (queens)
         countLines(rookSteps, rooks | queens);
     else if (rooks)
-        countReach(rookReach(b, t, rooks, S::enemySlots), rooks);
+        n += rookChecks<Us>(b, t, rooks, own, enemy);
     if (const unsigned knights = b.typeMask[S::enemy(KNIGHT)])
         for (int j : knightSteps)
             if (onBoard(t + j)) n += popCount16(enemy[t + j] & knights);

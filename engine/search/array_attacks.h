@@ -47,6 +47,16 @@ struct ArrayAttacks {
         return d != 0 && sliderAlong(a, sq, d);
     }
 
+    // anyAfterVacating(a, sq, k) for a square next to the enemy king k lifted off the array, once
+    // one of this colour's pieces has gone from `origin` to `to`, while nothing of this colour
+    // attacked k before: a slider can reach sq through k's square only along the line from k
+    // through `to` or through the vacated origin. Every other line from k holds what it held
+    // before, and its first piece did not attack k, so it does not attack sq through k either.
+    static bool throughLiftedKing(const uint8_t* a, int sq, int k, int origin, int to) {
+        const int d = k - sq;  // from sq through the king's square
+        return (d == lineStep(k - to) || d == lineStep(k - origin)) && sliderAlong(a, sq, d);
+    }
+
     // The piece on `from` attacks sq over empty squares (any colour's piece, by its own code).
     static bool pieceOnAttacks(const uint8_t* a, int from, int sq) {
         const int code = a[from];

@@ -15,7 +15,8 @@ namespace varnek {
 // lifted, so that the checking line goes on through its square.
 // The attack masks (the position before the candidate) tell which attackers of a square stay;
 // a new attack can only come from the piece on `to` or along a line through a square that was
-// emptied: the origin, and the lifted king's.
+// emptied: the origin, and the lifted king's (run() has made sure that nothing of ours attacked
+// the king before, so only the lines from the king through those two squares can reach past it).
 template <int Us>
 bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
     if (liftKing) a[k] = EMPTY;
@@ -25,7 +26,7 @@ bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
         const int t = k + kingSteps[i];
         if (!onBoard(t) || S::isEnemy(a[t])) continue;
         const bool attacked =
-            Mine::anyAfterMove(b, a, own[t], t, origin, to) || (liftKing && Mine::anyAfterVacating(a, t, k));
+            Mine::anyAfterMove(b, a, own[t], t, origin, to) || (liftKing && Mine::throughLiftedKing(a, t, k, origin, to));
         if (!attacked) mate = false;
     }
     if (liftKing) a[k] = S::enemy(KING);
@@ -75,8 +76,9 @@ bool MateFinder<Us>::sliderChecks(bool diagonal) {
                     return true;
                 break;
             }
-            if ((enemy[t] & ~enemyKingBit) == 0)
-                for (unsigned c = own[t] & checkers; c; c &= c - 1) {
+            // Our checkers reach few of these squares: that test first.
+            if (const unsigned reaching = own[t] & checkers; reaching != 0 && (enemy[t] & ~enemyKingBit) == 0)
+                for (unsigned c = reaching; c; c &= c - 1) {
                     const int origin = b.pieces[lowBit16[c] + S::ownSlots].square;
                     if (S::enemySliderAlong(b, origin, lineStep(t - origin))) continue;  // takes on t then
                     if (directSliderCheck(origin, t, diagonal)) return true;

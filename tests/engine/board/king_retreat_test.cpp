@@ -1,7 +1,8 @@
 // The score of a king's retreat out of check against a slow count: every line from the square
 // walked square by square to its end, and at each square we do not cover the enemy sliders that
 // reach it counted one by one. Over every square a king could step to in positions from games,
-// positions rich in checks and scattered endgame material with several sliders.
+// positions rich in checks and scattered endgame material with several sliders, and with rooks
+// but no queens.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -68,6 +69,9 @@ std::vector<std::string> positions() {
     appendRandomGamePositions(rng, SANITIZED_BUILD ? 10 : 40, 120, fens);
     for (int i = 0; i < (SANITIZED_BUILD ? 500 : 4000); ++i)
         fens.push_back(randomFen(rng, {i % 4, 1 + i % 5, i % 3 == 0 ? "QQRB" : "RRBBQN", false}));
+    // Rooks without queens, alone or with knights and bishops: the rooks' own count.
+    for (int i = 0; i < (SANITIZED_BUILD ? 500 : 4000); ++i)
+        fens.push_back(randomFen(rng, {i % 5, 1 + i % 4, i % 2 == 0 ? "R" : "RRNB", false}));
     return fens;
 }
 

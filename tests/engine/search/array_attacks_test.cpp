@@ -4,7 +4,8 @@
 // Checked for every relocation of every piece (not only legal moves) onto a square it could
 // stand on, with the king and random squares as the targets. Likewise anyAfterMoving, when the
 // piece that moves belongs to the attacker, for the squares around the enemy king, with and
-// without that king lifted off the array.
+// without that king lifted off the array; and throughLiftedKing against the walk through the
+// lifted king whenever the attacker did not reach the king before.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -135,6 +136,17 @@ int compareAroundKing(CVBoard& b, const std::string& fen) {
                         ADD_FAILURE() << fen << ": piece " << int(code) << " from " << from << " to " << to << ", target "
                                       << target << (lift ? " (king lifted)" : "") << ": full " << full
                                       << ", from the masks " << fromMasks;
+                        a[from] = code;
+                        a[to] = there;
+                        a[k] = kingCode;
+                        return compared;
+                    }
+                    // Through the lifted king, when nothing of Attacker's reached it before.
+                    if (lift && masks[k] == 0 &&
+                        Attacks::anyAfterVacating(a, target, k) != Attacks::throughLiftedKing(a, target, k, from, to)) {
+                        ADD_FAILURE() << fen << ": piece " << int(code) << " from " << from << " to " << to << ", target "
+                                      << target << ": through the lifted king " << Attacks::anyAfterVacating(a, target, k)
+                                      << ", along the lines of the move " << Attacks::throughLiftedKing(a, target, k, from, to);
                         a[from] = code;
                         a[to] = there;
                         a[k] = kingCode;
