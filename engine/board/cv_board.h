@@ -11,6 +11,8 @@
 //   that slot attacks sq: kings and knights their targets, pawns their two forward diagonals,
 //   sliders every ray square up to and including the first occupied one.
 // - typeMask[code] has bit (slot % 16) for every linked slot holding that code.
+// - state->occupied has the bit of every square whose code is not EMPTY: make writes it together
+//   with the squares, so that the attack updates may read either.
 // - state == plyStates + ply and list == moveLists + ply while the board is searched.
 #pragma once
 
@@ -47,6 +49,7 @@ struct alignas(16) PlyState {
     uint16_t material[2];    // pieceValue sum without the king
     uint8_t pieceCount[2];   // pieces on the board, king included
     uint16_t sliderSlots[2]; // [colour]: typeMask of its bishops | rooks | queens
+    uint64_t occupied;       // bit file * 8 + rank of every occupied square (ray_lanes.h)
 };
 static_assert(sizeof(PlyState) % 16 == 0);
 
