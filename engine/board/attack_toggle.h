@@ -141,8 +141,8 @@ inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, uint64_t o
     } else if (type == QUEEN) {
         moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, b.state->occupied, from, to, bit, capture);
     } else {
-        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, from, bit);
-        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, to, bit);
+        toggleKingTargets(mask, from, bit);
+        toggleKingTargets(mask, to, bit);
     }
 }
 

@@ -105,6 +105,57 @@ inline void toggleRankLanes(uint16_t* colourMasks, int rank, unsigned lanes, uin
 #endif
 }
 
+namespace ray_lanes {
+
+#if defined(__SSE2__)
+// A king's targets in one file chunk, as 16-bit words of all ones: [rank] for a neighbouring
+// file (ranks rank - 1 to rank + 1), [rank] of the own file without the king's own rank; row 8
+// is empty (the neighbouring file beyond the edge).
+struct alignas(16) KingLaneWords {
+    uint16_t side[9][8];
+    uint16_t own[8][8];
+};
+inline constexpr KingLaneWords buildKingLaneWords() {
+    KingLaneWords t{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int lane = 0; lane < 8; ++lane) {
+            const bool near = lane >= rank - 1 && lane <= rank + 1;
+            t.side[rank][lane] = near ? 0xFFFF : 0;
+            t.own[rank][lane] = near && lane != rank ? 0xFFFF : 0;
+        }
+    return t;
+}
+alignas(16) inline constexpr KingLaneWords kingLaneWords = buildKingLaneWords();
+
+inline __m128i loadWords(const uint16_t* words) { return _mm_load_si128(reinterpret_cast<const __m128i*>(words)); }
+
+inline void xorChunk(uint16_t* colourMasks, int file, __m128i v) {
+    __m128i* chunk = reinterpret_cast<__m128i*>(colourMasks + file * 16);
+    _mm_store_si128(chunk, _mm_xor_si128(_mm_load_si128(chunk), v));
+}
+#endif
+
+}  // namespace ray_lanes
+
+// XORs `bit` into the masks (one colour's) of the squares a king on sq attacks: a chunk each for
+// its file and the files beside it. On an edge file the missing neighbour's words are XORed into
+// the own file's chunk as zeros, so that nothing branches.
+inline void toggleKingTargets(uint16_t* colourMasks, int sq, uint16_t bit) {
+    const int file = sq >> 4, rank = sq & 15;
+#if defined(__SSE2__)
+    using namespace ray_lanes;
+    const __m128i b = _mm_set1_epi16(static_cast<short>(bit));
+    xorChunk(colourMasks, file, _mm_and_si128(loadWords(kingLaneWords.own[rank]), b));
+    const int left = file > 0 ? file - 1 : file, right = file < 7 ? file + 1 : file;
+    xorChunk(colourMasks, left, _mm_and_si128(loadWords(kingLaneWords.side[file > 0 ? rank : 8]), b));
+    xorChunk(colourMasks, right, _mm_and_si128(loadWords(kingLaneWords.side[file < 7 ? rank : 8]), b));
+#else
+    for (int f = file - 1; f <= file + 1; ++f)
+        for (int r = rank - 1; r <= rank + 1; ++r)
+            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != file || r != rank)) colourMasks[f * 16 + r] ^= bit;
+#endif
+}
+
 // Both rays of a slider on sq along its file (toggleFileRays) or along its rank (toggleRankRays).
 inline void toggleFileRays(uint16_t* colourMasks, uint64_t occupied, int sq, uint16_t bit) {
     const int file = sq >> 4, rank = sq & 15;

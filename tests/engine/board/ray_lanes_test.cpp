@@ -1,5 +1,6 @@
 // The rays along files and ranks that make reads from the occupancy bitboard, against walks
-// square by square on every line and every place, and the lane XORs against word-by-word writes.
+// square by square on every line and every place, and the lane XORs (rays and king targets)
+// against word-by-word writes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -71,6 +72,24 @@ TEST(RayLanes, LaneTogglesWriteExactlyTheirSquares) {
         else
             toggleRankLanes(masks + colour * 8, k, lanes, bit);
         ASSERT_EQ(std::memcmp(masks, expected, sizeof masks), 0) << "case " << i;
+    }
+}
+
+// A king's targets on every square, edges and corners included, against its eight steps.
+TEST(RayLanes, KingTargetsAreItsEightSteps) {
+    std::mt19937 rng(13);
+    alignas(16) uint16_t masks[128], expected[128];
+    for (int sq = 0; sq < 128; ++sq) {
+        if (!onBoard(sq)) continue;
+        for (int colour = 0; colour < 2; ++colour) {
+            for (uint16_t& w : masks) w = static_cast<uint16_t>(rng());
+            std::memcpy(expected, masks, sizeof masks);
+            const uint16_t bit = static_cast<uint16_t>(1u << (rng() & 15));
+            for (int step : kingSteps)
+                if (onBoard(sq + step)) expected[sq + step + colour * 8] ^= bit;
+            toggleKingTargets(masks + colour * 8, sq, bit);
+            ASSERT_EQ(std::memcmp(masks, expected, sizeof masks), 0) << "square " << sq << " colour " << colour;
+        }
     }
 }
 
