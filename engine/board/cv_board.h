@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/board/pawn_summary.h"
+#include "engine/board/ray_masks.h"
 #include "engine/board/slot_prefetch.h"
 #include "engine/board/tables.h"
 #include "engine/board/types.h"
@@ -147,11 +148,22 @@ public:
     static uint16_t slotBit(int slot) { return static_cast<uint16_t>(1u << (slot & 15)); }
 
     // The square where a walk from sq by step ends: the first one that is off the board or
-    // occupied (sq itself is not looked at).
+    // occupied (sq itself is not looked at). It reads the square array, so it also serves the
+    // mate finder, which writes trial moves into that array and not into the occupancy.
     int walkEnd(int sq, int step) const {
         int t = sq + step;
         while (onBoard(t) && pieceAt[t] == EMPTY) t += step;
         return t;
+    }
+    // The same for a line step, but an off-board end is always NO_BLOCKER: for the board's own
+    // queries, which never see a trial move and only ask whether the end is on the board or
+    // which square it is. The next square is looked at first (often the end in a crowded
+    // position); a longer ray is read from the occupancy bitboard without a walk (ray_masks.h).
+    int rayEnd(int sq, int step) const {
+        const int t = sq + step;
+        if (!onBoard(t)) return NO_BLOCKER;
+        if (pieceAt[t] != EMPTY) return t;
+        return firstOccupiedOnRay(state->occupied, t, step);
     }
 
     // ---- Attack queries (read-only; from the attack masks, typeMask and the step tables) ----
