@@ -13,13 +13,13 @@ namespace {
 inline bool pinnedBy(const CVBoard& b, int colour, int sq, int kingSq) {
     const int s = lineStep(kingSq - sq);  // from the king towards sq
     if (s == 0 || !onBoard(sq + s)) return false;
-    const int beyond = b.walkEnd(sq, s);
+    const int beyond = b.rayEnd(sq, s);
     if (!onBoard(beyond) || !sliderAimingAt(b, colour, beyond, sq)) return false;
-    return b.walkEnd(kingSq, s) == sq;
+    return b.rayEnd(kingSq, s) == sq;
 }
 
 inline bool sliderAlong(const CVBoard& b, int colour, int sq, int step) {
-    const int t = b.walkEnd(sq, step);
+    const int t = b.rayEnd(sq, step);
     return onBoard(t) && sliderAimingAt(b, colour, t, sq);
 }
 

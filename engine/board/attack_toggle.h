@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "engine/board/cv_board.h"
+#include "engine/board/ray_lanes.h"
 
 namespace varnek {
 
@@ -58,9 +59,12 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
     } else if (type == BISHOP) {
         toggleRays<-15, 17, -17, 15>(mask, pieceAt, sq, bit);
     } else if (type == ROOK) {
-        toggleRays<1, -16, 16, -1>(mask, pieceAt, sq, bit);
+        toggleFileRays(mask, b.state->occupied, sq, bit);
+        toggleRankRays(mask, b.state->occupied, sq, bit);
     } else if (type == QUEEN) {
-        toggleRays<-15, 17, -17, 15, 1, -16, 16, -1>(mask, pieceAt, sq, bit);
+        toggleRays<-15, 17, -17, 15>(mask, pieceAt, sq, bit);
+        toggleFileRays(mask, b.state->occupied, sq, bit);
+        toggleRankRays(mask, b.state->occupied, sq, bit);
     } else if (type == KING) {
         toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, sq, bit);
     }
@@ -68,12 +72,22 @@ inline void toggleRays(uint16_t* mask, const uint8_t* pieceAt, int sq, uint16_t 
 
 namespace attack_toggle {
 
-// A slider's rays along Axis (both ways) from both of its squares, unless Axis is the move's.
+// A slider's rays along Axis (both ways) from both of its squares, unless Axis is the move's:
+// along a file (Axis 1) or a rank (Axis 16) as lanes of the occupancy, along a diagonal by walks.
 template <int Axis>
-inline void toggleAxisOffMove(uint16_t* mask, const uint8_t* pieceAt, int from, int to, uint16_t bit, int moveAxis) {
+inline void toggleAxisOffMove(uint16_t* mask, const uint8_t* pieceAt, uint64_t occupied, int from, int to, uint16_t bit,
+                              int moveAxis) {
     if (Axis == moveAxis) return;
-    toggleRays<Axis, -Axis>(mask, pieceAt, from, bit);
-    toggleRays<Axis, -Axis>(mask, pieceAt, to, bit);
+    if constexpr (Axis == 1) {
+        toggleFileRays(mask, occupied, from, bit);
+        toggleFileRays(mask, occupied, to, bit);
+    } else if constexpr (Axis == 16) {
+        toggleRankRays(mask, occupied, from, bit);
+        toggleRankRays(mask, occupied, to, bit);
+    } else {
+        toggleRays<Axis, -Axis>(mask, pieceAt, from, bit);
+        toggleRays<Axis, -Axis>(mask, pieceAt, to, bit);
+    }
 }
 
 // A slider going from `from` to `to` along its line. Its rays across that line are taken off at
@@ -82,10 +96,11 @@ inline void toggleAxisOffMove(uint16_t* mask, const uint8_t* pieceAt, int from, 
 // is that it now attacks from (left empty) and no longer to, and, after a capture, that its ray
 // beyond to (before, cut by the victim) starts at to now. Axes are the positive unit steps.
 template <int... Axes>
-inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, int to, uint16_t bit, bool capture) {
+inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, uint64_t occupied, int from, int to, uint16_t bit,
+                              bool capture) {
     const int step = lineStep(from - to);  // from towards to
     const int moveAxis = step < 0 ? -step : step;
-    (toggleAxisOffMove<Axes>(mask, pieceAt, from, to, bit, moveAxis), ...);
+    (toggleAxisOffMove<Axes>(mask, pieceAt, occupied, from, to, bit, moveAxis), ...);
     mask[from] ^= bit;
     mask[to] ^= bit;
     if (capture)
@@ -120,14 +135,14 @@ inline void moveSliderAttacks(uint16_t* mask, const uint8_t* pieceAt, int from, 
             toggleTargets<-17, 15>(mask, to, bit);
         }
     } else if (type == BISHOP) {
-        moveSliderAttacks<15, 17>(mask, pieceAt, from, to, bit, capture);
+        moveSliderAttacks<15, 17>(mask, pieceAt, b.state->occupied, from, to, bit, capture);
     } else if (type == ROOK) {
-        moveSliderAttacks<1, 16>(mask, pieceAt, from, to, bit, capture);
+        moveSliderAttacks<1, 16>(mask, pieceAt, b.state->occupied, from, to, bit, capture);
     } else if (type == QUEEN) {
-        moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, from, to, bit, capture);
+        moveSliderAttacks<15, 17, 1, 16>(mask, pieceAt, b.state->occupied, from, to, bit, capture);
     } else {
-        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, from, bit);
-        toggleTargets<-15, 17, -17, 15, 1, -16, 16, -1>(mask, to, bit);
+        toggleKingTargets(mask, from, bit);
+        toggleKingTargets(mask, to, bit);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/board/cv_board.h"
 #include "engine/board/fen_text.h"
+#include "engine/board/ray_lanes.h"
 
 namespace varnek {
 
@@ -81,6 +82,9 @@ void CVBoard::setBoard(const uint8_t* boardSquares, int side, int castleRights, 
 
 void CVBoard::buildDerivedState() {
     buildPieceLists();
+    state->occupied = 0;
+    for (int sq = 0; sq < 128; ++sq)
+        if (onBoard(sq) && squares[sq] != EMPTY) state->occupied |= occupancyBit(sq);
     buildAttacks();
     buildMaterial();
     PositionKeys keys = computeKeys(*this);

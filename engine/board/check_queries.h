@@ -20,7 +20,7 @@ inline bool CVBoard::givesCheck(Move m) const {
     const int s = attackStep(m.piece, m.to - k);
     if (s == 0) return false;
     if (!isSlider(m.piece)) return true;
-    return walkEnd(m.to, s) == k;
+    return rayEnd(m.to, s) == k;
 }
 
 inline bool CVBoard::givesDiscoveredCheck(Move m) const {
@@ -29,8 +29,8 @@ inline bool CVBoard::givesDiscoveredCheck(Move m) const {
     if (s == 0) return false;
     const int along = lineStep(m.from - m.to);
     if (along == s || along == -s) return false;  // the piece stays on the line and still shields
-    if (walkEnd(k, s) != m.from) return false;
-    const int behind = walkEnd(m.from, s);
+    if (rayEnd(k, s) != m.from) return false;
+    const int behind = rayEnd(m.from, s);
     return onBoard(behind) && sliderAimingAt(*this, colourOf(m.piece), behind, m.from);
 }
 

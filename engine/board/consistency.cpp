@@ -96,6 +96,10 @@ bool CVBoard::isConsistent(std::string* why) const {
         ++onBoardPieces[colourOf(pieceAt[sq])];
     }
     if (onBoardPieces[0] != count[0] || onBoardPieces[1] != count[1]) return fail("list size");
+    uint64_t occupied = 0;
+    for (int sq = 0; sq < 128; ++sq)
+        if (onBoard(sq) && pieceAt[sq] != EMPTY) occupied |= uint64_t{1} << (fileOf(sq) * 8 + rankOf(sq));
+    if (occupied != state->occupied) return fail("occupied");
     if (std::memcmp(scratchTypeMask, typeMask, sizeof typeMask) != 0) return fail("typeMask");
 
     uint16_t attacks[2][128];

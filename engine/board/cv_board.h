@@ -11,6 +11,8 @@
 //   that slot attacks sq: kings and knights their targets, pawns their two forward diagonals,
 //   sliders every ray square up to and including the first occupied one.
 // - typeMask[code] has bit (slot % 16) for every linked slot holding that code.
+// - state->occupied has the bit of every square whose code is not EMPTY: make writes it together
+//   with the squares, so that the attack updates may read either.
 // - state == plyStates + ply and list == moveLists + ply while the board is searched.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "engine/board/pawn_summary.h"
+#include "engine/board/ray_masks.h"
 #include "engine/board/slot_prefetch.h"
 #include "engine/board/tables.h"
 #include "engine/board/types.h"
@@ -47,6 +50,7 @@ struct alignas(16) PlyState {
     uint16_t material[2];    // pieceValue sum without the king
     uint8_t pieceCount[2];   // pieces on the board, king included
     uint16_t sliderSlots[2]; // [colour]: typeMask of its bishops | rooks | queens
+    uint64_t occupied;       // bit file * 8 + rank of every occupied square (ray_lanes.h)
 };
 static_assert(sizeof(PlyState) % 16 == 0);
 
@@ -144,11 +148,22 @@ public:
     static uint16_t slotBit(int slot) { return static_cast<uint16_t>(1u << (slot & 15)); }
 
     // The square where a walk from sq by step ends: the first one that is off the board or
-    // occupied (sq itself is not looked at).
+    // occupied (sq itself is not looked at). It reads the square array, so it also serves the
+    // mate finder, which writes trial moves into that array and not into the occupancy.
     int walkEnd(int sq, int step) const {
         int t = sq + step;
         while (onBoard(t) && pieceAt[t] == EMPTY) t += step;
         return t;
+    }
+    // The same for a line step, but an off-board end is always NO_BLOCKER: for the board's own
+    // queries, which never see a trial move and only ask whether the end is on the board or
+    // which square it is. The next square is looked at first (often the end in a crowded
+    // position); a longer ray is read from the occupancy bitboard without a walk (ray_masks.h).
+    int rayEnd(int sq, int step) const {
+        const int t = sq + step;
+        if (!onBoard(t)) return NO_BLOCKER;
+        if (pieceAt[t] != EMPTY) return t;
+        return firstOccupiedOnRay(state->occupied, t, step);
     }
 
     // ---- Attack queries (read-only; from the attack masks, typeMask and the step tables) ----

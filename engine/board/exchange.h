@@ -12,7 +12,7 @@ namespace varnek {
 inline int xrayBehind(const CVBoard& b, int sq, int to) {
     const int away = lineStep(to - sq);
     if (away == 0) return -1;
-    const int t = b.walkEnd(sq, away);
+    const int t = b.rayEnd(sq, away);
     if (!onBoard(t) || attackStep(b.pieceAt[t], t - to) == 0) return -1;
     return t;
 }

@@ -69,7 +69,7 @@ bool CVBoard::isLegal(Move m) const {
         case WQ:
         case BQ: {
             const int s = attackStep(m.piece, m.to - m.from);  // from `to` towards `from`
-            return s != 0 && walkEnd(m.to, s) == m.from;
+            return s != 0 && rayEnd(m.to, s) == m.from;
         }
         case WP: return m.to != m.from + 2 || pieceAt[m.from + 1] == EMPTY;
         case BP: return m.to != m.from - 2 || pieceAt[m.from - 1] == EMPTY;

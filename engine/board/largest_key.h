@@ -25,29 +25,27 @@ inline __m128i maxOf(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(aGreater, a), _mm_andnot_si128(aGreater, b));
 }
 
-// The largest key in the full groups of four of keys[begin..end), begin + 4 <= end; returns the
-// place where the keys that do not fill a group start, which the caller looks at itself.
-inline int largestInGroups(const uint32_t* keys, int begin, int end, uint32_t& largest) {
-    __m128i best = loadFlipped(keys + begin);
-    int i = begin + 4;
-    for (; i + 4 <= end; i += 4) best = maxOf(best, loadFlipped(keys + i));
+// The largest key of keys[first..end), end - first >= 4, four at a time. The last group is the
+// four keys that end at `end`: it may overlap the group before it, which a maximum does not
+// mind, and it spares a loop over the keys that do not fill a group.
+inline uint32_t largestInGroups(const uint32_t* keys, int first, int end) {
+    __m128i best = loadFlipped(keys + end - 4);
+    for (int i = first; i < end - 4; i += 4) best = maxOf(best, loadFlipped(keys + i));
     best = maxOf(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
     best = maxOf(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
-    largest = static_cast<uint32_t>(_mm_cvtsi128_si32(best)) ^ 0x80000000u;
-    return i;
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(best)) ^ 0x80000000u;
 }
 
-// Where keys[begin..end) holds `key` first, looking four keys at a time: its place when a full
-// group of four holds it, otherwise the place where the keys that do not fill a group start.
-// Either way no place before the returned one holds it.
-inline int placeInGroups(const uint32_t* keys, int begin, int end, uint32_t key) {
+// The first place of `key` in keys[first..end), end - first >= 4, which holds it: groups of four
+// from `first`, the last one again the four that end at `end` (a place it shares with the group
+// before it would have been found there first).
+inline int placeInGroups(const uint32_t* keys, int first, int end, uint32_t key) {
     const __m128i wanted = _mm_set1_epi32(static_cast<int>(key));
-    int i = begin;
-    for (; i + 4 <= end; i += 4) {
+    for (int i = first;; i += 4) {
+        if (i > end - 4) i = end - 4;
         const __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i)), wanted);
         if (const int lanes = _mm_movemask_ps(_mm_castsi128_ps(equal))) return i + std::countr_zero(unsigned(lanes));
     }
-    return i;
 }
 #endif
 
@@ -55,18 +53,15 @@ inline int placeInGroups(const uint32_t* keys, int begin, int end, uint32_t key)
 
 // The index of the first largest key in keys[first..end); first < end.
 inline int indexOfFirstLargest(const uint32_t* keys, int first, int end) {
-    uint32_t largest = 0;
-    int i = first;
 #if defined(__SSE2__)
-    if (end - first >= 4) i = largest_key::largestInGroups(keys, first, end, largest);
+    if (end - first >= 4) {
+        const uint32_t largest = largest_key::largestInGroups(keys, first, end);
+        return largest_key::placeInGroups(keys, first, end, largest);
+    }
 #endif
-    for (; i < end; ++i)
-        if (keys[i] > largest) largest = keys[i];
     int at = first;
-#if defined(__SSE2__)
-    at = largest_key::placeInGroups(keys, first, end, largest);
-#endif
-    while (keys[at] != largest) ++at;
+    for (int i = first + 1; i < end; ++i)
+        if (keys[i] > keys[at]) at = i;
     return at;
 }
 

@@ -174,6 +174,7 @@ void CVBoard::makeMove(Move m) {
     codeOn(to) = static_cast<uint8_t>(p);
     slotOn(from) = NO_SLOT;
     slotOn(to) = static_cast<uint8_t>(slot);
+    s->occupied = (s->occupied ^ squareBit[from]) | squareBit[to];
     pieces[slot].square = static_cast<uint8_t>(to);
     if (typeOf(p) == KING) kingSquare[mover] = static_cast<uint8_t>(to);
     moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
@@ -280,6 +281,7 @@ void CVBoard::makePromotion(Move m, int slot) {
     codeOn(to) = static_cast<uint8_t>(p);
     slotOn(from) = NO_SLOT;
     slotOn(to) = static_cast<uint8_t>(slot);
+    s->occupied = (s->occupied ^ squareBit[from]) | squareBit[to];
 
     PieceEntry* e = &pieces[slot];
     (list - 1)->promoPrev = e->prev;
@@ -336,12 +338,14 @@ void CVBoard::makeEnPassant(Move m, int slot) {
     unlinkPiece(victimSlot, victimColour);
     codeOn(victimSquare) = EMPTY;
     slotOn(victimSquare) = NO_SLOT;
+    s->occupied ^= squareBit[victimSquare];
 
     togglePieceAttacks(from, false);
     codeOn(from) = EMPTY;
     codeOn(to) = static_cast<uint8_t>(p);
     slotOn(from) = NO_SLOT;
     slotOn(to) = static_cast<uint8_t>(slot);
+    s->occupied ^= squareBit[from] | squareBit[to];
     pieces[slot].square = static_cast<uint8_t>(to);
     xorPawnKeys(s, pieceKey(p, from) ^ pieceKey(p, to));
     togglePieceAttacks(to, false);
@@ -363,6 +367,7 @@ void CVBoard::makeCastle(Move m, int slot) {
     slotOn(to) = static_cast<uint8_t>(slot);
     codeOn(rookTo) = static_cast<uint8_t>(rook);
     slotOn(rookTo) = static_cast<uint8_t>(rookSlot);
+    s->occupied ^= squareBit[from] | squareBit[rookFrom] | squareBit[to] | squareBit[rookTo];
     pieces[slot].square = static_cast<uint8_t>(to);
     pieces[rookSlot].square = static_cast<uint8_t>(rookTo);
     kingSquare[colourOf(p)] = static_cast<uint8_t>(to);
