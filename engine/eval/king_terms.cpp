@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "engine/eval/evaluator.h"
@@ -120,8 +121,10 @@ KingZone zoneOf(const CVBoard& b) {
 
 // The penalty for the pressure on a king. The pressure is never negative: each square of the zone
 // that counts adds its attackers and takes back fewer defenders than that, and the heavy pieces'
-// units only add. So only the table's end needs a clamp.
+// units only add. So only the table's end needs a clamp (the assert guards the argument in the
+// checked builds; release builds index the table directly).
 int pressurePenalty(int pressure) {
+    assert(pressure >= 0);
     constexpr int last = static_cast<int>(std::size(kingAttackPenaltyTable)) - 1;
     return kingAttackPenaltyTable[std::min(pressure, last)];
 }
