@@ -5,12 +5,16 @@
 # so a slow spell of the machine slows both. Positions: the side-by-side script's four, NODES
 # nodes each (default 3000000), 16 MB of hash, one thread. Prints the processor-time nodes per
 # second of every pair and the ratio B/A per position and overall (geometric means over rounds,
-# default 6). Needs two cores and taskset (util-linux).
+# default 6). Needs two cores and taskset (util-linux). SPEED_AB_CORES="X Y" picks the two cores
+# (default "0 1"), so that comparisons on a larger machine can run side by side on cores of their own.
 set -euo pipefail
 a="$1"
 b="$2"
 nodes="${3:-3000000}"
 rounds="${4:-6}"
+read -r core0 core1 <<<"${SPEED_AB_CORES:-0 1}"
+[[ "$core0" =~ ^[0-9]+$ && "$core1" =~ ^[0-9]+$ && "$core0" != "$core1" ]] ||
+    { echo "speed_ab.sh: SPEED_AB_CORES names two different cores by number, such as \"0 1\"" >&2; exit 2; }
 [[ "$nodes" =~ ^[1-9][0-9]*$ && "$rounds" =~ ^[1-9][0-9]*$ ]] ||
     { echo "speed_ab.sh: NODES and ROUNDS are positive whole numbers" >&2; exit 2; }
 for program in "$a" "$b"; do
@@ -34,7 +38,7 @@ search() {
 
 for round in $(seq 1 "$rounds"); do
     for i in "${!fens[@]}"; do
-        if (( round % 2 )); then coreA=0 coreB=1; else coreA=1 coreB=0; fi
+        if (( round % 2 )); then coreA=$core0 coreB=$core1; else coreA=$core1 coreB=$core0; fi
         # Each in a subshell of its own, whose time counts its own search only.
         (search "$coreA" "$a" "${fens[$i]}") &
         (search "$coreB" "$b" "${fens[$i]}") &
