@@ -29,7 +29,16 @@ struct Side {
     static constexpr uint8_t rook = Colour == WHITE ? WR : BR, queen = Colour == WHITE ? WQ : BQ;
     static constexpr uint8_t noOwnPawnFlag = Colour == WHITE ? 1 : 2, noEnemyPawnFlag = Colour == WHITE ? 2 : 1;
     static constexpr int relativeRank(int sq) { return varnek::relativeRank(sq, Colour); }
+    static constexpr bool onSeventhRank(int sq) { return rankOf(sq) == (Colour == WHITE ? 6 : 1); }
+    // The board's arrays read directly (one load less than through its pointer members).
+    static const uint16_t* ownAttacks(const CVBoard& b) { return Colour == WHITE ? b.whiteAttacks : b.blackAttacks; }
+    static const uint16_t* enemyAttacks(const CVBoard& b) { return Colour == WHITE ? b.blackAttacks : b.whiteAttacks; }
 };
+
+// The piece code and the slot bit of the piece on an on-board square, from the board's square
+// array itself.
+inline int codeAt(const CVBoard& b, int sq) { return b.squares[sq]; }
+inline uint16_t slotBitAt(const CVBoard& b, int sq) { return CVBoard::slotBit(b.squares[sq + 8]); }
 
 // The list ascends by value and only the queens are worth more than a rook, so the queens stand
 // in one block just below the king and the rooks in one block just below the queens: the terms
@@ -74,13 +83,13 @@ template <class S>
 int kingFileAttack(const Targets& t, int s, uint16_t fromHere, int direct) {
     const CVBoard& b = t.b;
     const int target = makeSquare(fileOf(s), rankOf(t.enemyKing));
-    const uint16_t* own = b.attacksBy(S::colour);
-    const uint16_t* enemy = b.attacksBy(S::enemy);
+    const uint16_t* own = S::ownAttacks(b);
+    const uint16_t* enemy = S::enemyAttacks(b);
     if (own[target] & fromHere) return popCount16(own[target]) > popCount16(enemy[target]) ? direct : 0;
     int units = 0;
     for (int sq = s + S::forward; onBoard(sq); sq += S::forward) {
         if (sq == target) return units + direct;
-        const int code = b.pieceAt[sq];
+        const int code = codeAt(b, sq);
         if (code == EMPTY) continue;
         if (colourOf(code) != S::colour) break;
         if (code == S::queen || code == S::rook) ++units;
@@ -95,7 +104,7 @@ template <class S>
 [[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere) {
     const int scale = materialScale[ev.material.pieceUnits[S::colour]];
     const PawnFileSummary& ps = ev.board->list->pawnSummary;
-    const uint16_t* own = ev.board->attacksBy(S::colour);
+    const uint16_t* own = S::ownAttacks(*ev.board);
     const int f = fileOf(s), r = S::relativeRank(s);
     const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
     const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
@@ -125,45 +134,50 @@ uint64_t passedPawnsToStandBehind(const Evaluator& ev) {
 template <class S>
 [[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const Targets& t, const PieceEntry* e,
                                             uint64_t passedPawns, int& units) {
+    if (!e || e->code != S::rook) return 0;
     const CVBoard& b = t.b;
     const uint8_t* fileFlags = t.kp.fileFlags;
-    const uint16_t* own = b.attacksBy(S::colour);
+    const uint16_t* own = S::ownAttacks(b);
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
     uint16_t fromHere = 0;
-    for (; e && e->code == S::rook; e = e->prev) {
-        const int s = e->square, f = fileOf(s), r = S::relativeRank(s);
-        fromHere |= CVBoard::slotBit(b.slotAt[e->square]);
+    for (;;) {
+        const int s = e->square, f = fileOf(s);
+        fromHere |= slotBitAt(b, s);
 
-        // 1.-2. Square value and connection with the rook before it.
+        // 1. Square value.
         sum += rookValueAt[S::colour][s];
-        const PieceEntry* previous = e->prev;
-        if (previous && previous->code == S::rook && (own[previous->square] & fromHere)) sum += CONNECTED_ROOKS;
 
-        // 3. Open and half-open files; a rook boxed in by its own pawns on a rook file.
+        // 2. Open and half-open files; a rook boxed in by its own pawns on a rook file.
         if (fileFlags[f] & S::noOwnPawnFlag) {
             sum += (fileFlags[f] & S::noEnemyPawnFlag) ? OPEN_FILE : HALF_OPEN_FILE;
         } else if (f == 0 || f == 7) {
             const int inside = f == 7 ? s - 16 : s + 16;
-            if (b.pieceAt[inside] == S::pawn) {
-                if (b.pieceAt[s + S::forward] == S::pawn)
+            if (codeAt(b, inside) == S::pawn) {
+                if (codeAt(b, s + S::forward) == S::pawn)
                     sum -= ROOK_BOXED_IN;
-                else if (r < S::relativeRank(t.ps.mostAdvanced[S::colour][f]))
+                else if (S::relativeRank(s) < S::relativeRank(t.ps.mostAdvanced[S::colour][f]))
                     sum -= ROOK_BEHIND_PAWNS;
             }
         }
 
-        // 4. Pressure on the enemy king's rank.
+        // 3. Pressure on the enemy king's rank.
         if (fileOpensTowardKing<S>(t, s)) units += kingFileAttack<S>(t, s, fromHere, 1);
 
-        // 5. The seventh rank.
-        if (r == 6) sum += seventhRankBonus<S>(ev, t);
+        // 4. The seventh rank.
+        if (S::onSeventhRank(s)) sum += seventhRankBonus<S>(ev, t);
 
-        // 6. Behind passed pawns: only on a file where a passed pawn stands.
+        // 5. Behind passed pawns: only on a file where a passed pawn stands.
         if (passedPawns & fileBits[f]) sum += behindPassedPawns<S>(ev, s, fromHere);
+
+        // 6. Connection with the rook before it in list order: it stands on a square this rook
+        //    or one after it attacks.
+        const PieceEntry* previous = e->prev;
+        if (!previous || previous->code != S::rook) return sum;
+        if (own[previous->square] & fromHere) sum += CONNECTED_ROOKS;
+        e = previous;
     }
-    return sum;
 }
 
 // One colour's queens, walked from `last` (the last queen in list order, or whatever stands there
@@ -176,7 +190,7 @@ template <class S>
         if (!fileOpensTowardKing<S>(t, e->square)) continue;
         uint16_t fromHere = 0;  // this queen and those after it in list order, gathered only when asked
         for (const PieceEntry* q = e;; q = q->next) {
-            fromHere |= CVBoard::slotBit(t.b.slotAt[q->square]);
+            fromHere |= slotBitAt(t.b, q->square);
             if (q == last) break;
         }
         units += kingFileAttack<S>(t, e->square, fromHere, 2);
