@@ -54,35 +54,28 @@ const PieceEntry* skipQueens(const PieceEntry* e) {
     return e;
 }
 
-// What the heavy pieces of one colour look at on every square they stand on: the enemy king
-// and the pawns.
-struct Targets {
-    const CVBoard& b;
-    const KingPawnInfo& kp;
-    const PawnFileSummary& ps;
-    int enemyKing;
-};
-
-// The file of a heavy piece bears on the enemy king when it is next to the king's file and no
-// own pawn in front of the piece and no enemy pawn above it stands on it.
+// The file of a heavy piece on s bears on the enemy king when it is next to the king's file
+// (kingFile) and no own pawn in front of the piece and no enemy pawn above it stands on it.
 template <class S>
-bool fileOpensTowardKing(const Targets& t, int s) {
+[[gnu::always_inline]] inline bool fileOpensTowardKing(const Evaluator& ev, int s, int kingFile) {
     const int f = fileOf(s);
-    const int df = f - fileOf(t.enemyKing);
+    const int df = f - kingFile;
     if (df < -1 || df > 1) return false;
+    const uint8_t flags = ev.kingPawns.fileFlags[f];
+    const PawnFileSummary& ps = ev.board->list->pawnSummary;
     const int r = S::relativeRank(s);
-    if (!(t.kp.fileFlags[f] & S::noOwnPawnFlag) && r <= S::relativeRank(t.ps.mostAdvanced[S::colour][f])) return false;
-    if (!(t.kp.fileFlags[f] & S::noEnemyPawnFlag) && r <= S::relativeRank(t.ps.rearmost[S::enemy][f])) return false;
+    if (!(flags & S::noOwnPawnFlag) && r <= S::relativeRank(ps.mostAdvanced[S::colour][f])) return false;
+    if (!(flags & S::noEnemyPawnFlag) && r <= S::relativeRank(ps.rearmost[S::enemy][f])) return false;
     return true;
 }
 
 // Attack units of a heavy piece on s against the square T of its file on the enemy king's rank:
 // `direct` when a piece from here on already controls T and the side wins the count there,
-// otherwise counted along the file.
+// otherwise counted along the file. Out of line: few pieces get past fileOpensTowardKing, and
+// the walks over the pieces keep their registers for themselves.
 template <class S>
-int kingFileAttack(const Targets& t, int s, uint16_t fromHere, int direct) {
-    const CVBoard& b = t.b;
-    const int target = makeSquare(fileOf(s), rankOf(t.enemyKing));
+[[gnu::noinline]] int kingFileAttack(const CVBoard& b, int s, uint16_t fromHere, int direct) {
+    const int target = makeSquare(fileOf(s), rankOf(b.kingSquare[S::enemy]));
     const uint16_t* own = S::ownAttacks(b);
     const uint16_t* enemy = S::enemyAttacks(b);
     if (own[target] & fromHere) return popCount16(own[target]) > popCount16(enemy[target]) ? direct : 0;
@@ -120,8 +113,9 @@ template <class S>
 // A rook on the seventh rank: more, by the material left, with the enemy king on its last two
 // ranks. Rare, so worked out only when a rook stands there.
 template <class S>
-int seventhRankBonus(const Evaluator& ev, const Targets& t) {
-    return S::relativeRank(t.enemyKing) >= 6 ? 3 * materialScale[ev.material.pieceUnits[S::colour]] : SEVENTH_RANK;
+int seventhRankBonus(const Evaluator& ev) {
+    if (S::relativeRank(ev.board->kingSquare[S::enemy]) < 6) return SEVENTH_RANK;
+    return 3 * materialScale[ev.material.pieceUnits[S::colour]];
 }
 
 // The passed pawns a rook can stand behind: in the endgame only.
@@ -132,11 +126,11 @@ uint64_t passedPawnsToStandBehind(const Evaluator& ev) {
 // One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
 // whatever stands there when the colour has none); their king attack units are added to `units`.
 template <class S>
-[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const Targets& t, const PieceEntry* e,
-                                            uint64_t passedPawns, int& units) {
+[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const PieceEntry* e, uint64_t passedPawns,
+                                            int kingFile, int& units) {
     if (!e || e->code != S::rook) return 0;
-    const CVBoard& b = t.b;
-    const uint8_t* fileFlags = t.kp.fileFlags;
+    const CVBoard& b = *ev.board;
+    const uint8_t* fileFlags = ev.kingPawns.fileFlags;
     const uint16_t* own = S::ownAttacks(b);
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
@@ -157,19 +151,19 @@ template <class S>
             if (codeAt(b, inside) == S::pawn) {
                 if (codeAt(b, s + S::forward) == S::pawn)
                     sum -= ROOK_BOXED_IN;
-                else if (S::relativeRank(s) < S::relativeRank(t.ps.mostAdvanced[S::colour][f]))
+                else if (S::relativeRank(s) < S::relativeRank(b.list->pawnSummary.mostAdvanced[S::colour][f]))
                     sum -= ROOK_BEHIND_PAWNS;
             }
         }
 
         // 3. Pressure on the enemy king's rank.
-        if (fileOpensTowardKing<S>(t, s)) units += kingFileAttack<S>(t, s, fromHere, 1);
+        if (fileOpensTowardKing<S>(ev, s, kingFile)) units += kingFileAttack<S>(b, s, fromHere, 1);
 
         // 4. The seventh rank.
-        if (S::onSeventhRank(s)) sum += seventhRankBonus<S>(ev, t);
+        if (S::onSeventhRank(s)) sum += seventhRankBonus<S>(ev);
 
-        // 5. Behind passed pawns: only on a file where a passed pawn stands.
-        if (passedPawns & fileBits[f]) sum += behindPassedPawns<S>(ev, s, fromHere);
+        // 5. Behind passed pawns: only on a file where a passed pawn stands (its byte of the set).
+        if ((passedPawns >> (8 * f)) & 0xFF) sum += behindPassedPawns<S>(ev, s, fromHere);
 
         // 6. Connection with the rook before it in list order: it stands on a square this rook
         //    or one after it attacks.
@@ -184,34 +178,34 @@ template <class S>
 // when the colour has none): only their king attack units, added to `units`. Returns the entry
 // before the queens, where the rooks end.
 template <class S>
-[[gnu::always_inline]] inline const PieceEntry* queensFrom(const Targets& t, const PieceEntry* last, int& units) {
+[[gnu::always_inline]] inline const PieceEntry* queensFrom(const Evaluator& ev, const PieceEntry* last, int kingFile,
+                                                           int& units) {
     const PieceEntry* e = last;
     for (; e && e->code == S::queen; e = e->prev) {
-        if (!fileOpensTowardKing<S>(t, e->square)) continue;
+        if (!fileOpensTowardKing<S>(ev, e->square, kingFile)) continue;
         uint16_t fromHere = 0;  // this queen and those after it in list order, gathered only when asked
         for (const PieceEntry* q = e;; q = q->next) {
-            fromHere |= slotBitAt(t.b, q->square);
+            fromHere |= slotBitAt(*ev.board, q->square);
             if (q == last) break;
         }
-        units += kingFileAttack<S>(t, e->square, fromHere, 2);
+        units += kingFileAttack<S>(*ev.board, e->square, fromHere, 2);
     }
     return e;
 }
 
 template <class S>
-Targets targetsOf(const Evaluator& ev) {
-    const CVBoard& b = *ev.board;
-    return Targets{b, ev.kingPawns, b.list->pawnSummary, b.kingSquare[S::enemy]};
+int enemyKingFile(const Evaluator& ev) {
+    return fileOf(ev.board->kingSquare[S::enemy]);
 }
 
 // One colour's rooks and queens in one walk down the list; the rooks' score from that colour's
 // view, and the king attack units of both added to `attack`.
 template <class S>
 int heavyPiecesOf(const Evaluator& ev, uint64_t passedPawns, int32_t& attack) {
-    const Targets t = targetsOf<S>(ev);
+    const int kingFile = enemyKingFile<S>(ev);
     int units = 0;
-    const PieceEntry* rooks = queensFrom<S>(t, lastHeavyPiece<S>(t.b), units);
-    const int sum = rooksFrom<S>(ev, t, rooks, passedPawns, units);
+    const PieceEntry* rooks = queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), kingFile, units);
+    const int sum = rooksFrom<S>(ev, rooks, passedPawns, kingFile, units);
     attack += units;
     return sum;
 }
@@ -230,9 +224,9 @@ namespace {
 
 template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
-    const Targets t = targetsOf<S>(ev);
     int units = 0;
-    const int sum = rooksFrom<S>(ev, t, skipQueens<S>(lastHeavyPiece<S>(t.b)), passedPawnsToStandBehind(ev), units);
+    const int sum = rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), passedPawnsToStandBehind(ev),
+                                 enemyKingFile<S>(ev), units);
     attack += units;
     return sum;
 }
@@ -240,7 +234,7 @@ int rooksOf(const Evaluator& ev, int32_t& attack) {
 template <class S>
 void queensOf(const Evaluator& ev, int32_t& attack) {
     int units = 0;
-    queensFrom<S>(targetsOf<S>(ev), lastHeavyPiece<S>(*ev.board), units);
+    queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), enemyKingFile<S>(ev), units);
     attack += units;
 }
 
