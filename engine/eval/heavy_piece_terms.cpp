@@ -3,6 +3,8 @@
 //
 // Each term is written once for a colour known at compile time, so the colour's piece codes,
 // directions and flags are constants in the loops over its pieces.
+#include <cassert>
+
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
 
@@ -118,15 +120,21 @@ int seventhRankBonus(const Evaluator& ev) {
     return 3 * materialScale[ev.material.pieceUnits[S::colour]];
 }
 
-// The passed pawns a rook can stand behind: in the endgame only.
-uint64_t passedPawnsToStandBehind(const Evaluator& ev) {
-    return ev.material.materialPhase < ENDGAME_PHASE ? ev.pawns.passedW | ev.pawns.passedB : 0;
+// The files (bit f for file f) of the passed pawns a rook can stand behind: in the endgame only.
+// The pawn record marks the most advanced pawn of each file the board's pawn summary flags as
+// passed, so these are the summary's flags.
+unsigned filesToStandBehind(const Evaluator& ev) {
+    if (ev.material.materialPhase >= ENDGAME_PHASE) return 0;
+    const PawnFileSummary& ps = ev.board->list->pawnSummary;
+    const unsigned files = ps.passedFiles[WHITE] | ps.passedFiles[BLACK];
+    assert(files == occupiedFiles(ev.pawns.passedW | ev.pawns.passedB));
+    return files;
 }
 
 // One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
 // whatever stands there when the colour has none); their king attack units are added to `units`.
 template <class S>
-[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const PieceEntry* e, uint64_t passedPawns,
+[[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const PieceEntry* e, unsigned passedFiles,
                                             int kingFile, int& units) {
     if (!e || e->code != S::rook) return 0;
     const CVBoard& b = *ev.board;
@@ -162,8 +170,8 @@ template <class S>
         // 4. The seventh rank.
         if (S::onSeventhRank(s)) sum += seventhRankBonus<S>(ev);
 
-        // 5. Behind passed pawns: only on a file where a passed pawn stands (its byte of the set).
-        if ((passedPawns >> (8 * f)) & 0xFF) sum += behindPassedPawns<S>(ev, s, fromHere);
+        // 5. Behind passed pawns: only on a file where a passed pawn stands.
+        if ((passedFiles >> f) & 1) sum += behindPassedPawns<S>(ev, s, fromHere);
 
         // 6. Connection with the rook before it in list order: it stands on a square this rook
         //    or one after it attacks.
@@ -201,11 +209,11 @@ int enemyKingFile(const Evaluator& ev) {
 // One colour's rooks and queens in one walk down the list; the rooks' score from that colour's
 // view, and the king attack units of both added to `attack`.
 template <class S>
-int heavyPiecesOf(const Evaluator& ev, uint64_t passedPawns, int32_t& attack) {
+int heavyPiecesOf(const Evaluator& ev, unsigned passedFiles, int32_t& attack) {
     const int kingFile = enemyKingFile<S>(ev);
     int units = 0;
     const PieceEntry* rooks = queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), kingFile, units);
-    const int sum = rooksFrom<S>(ev, rooks, passedPawns, kingFile, units);
+    const int sum = rooksFrom<S>(ev, rooks, passedFiles, kingFile, units);
     attack += units;
     return sum;
 }
@@ -214,9 +222,9 @@ int heavyPiecesOf(const Evaluator& ev, uint64_t passedPawns, int32_t& attack) {
 
 int16_t Evaluator::evalHeavyPieces() {
     const uint16_t* types = board->typeMask;
-    const uint64_t passedPawns = passedPawnsToStandBehind(*this);
-    const int white = (types[WR] | types[WQ]) ? heavyPiecesOf<Side<WHITE>>(*this, passedPawns, kingAttack[WHITE]) : 0;
-    const int black = (types[BR] | types[BQ]) ? heavyPiecesOf<Side<BLACK>>(*this, passedPawns, kingAttack[BLACK]) : 0;
+    const unsigned passedFiles = filesToStandBehind(*this);
+    const int white = (types[WR] | types[WQ]) ? heavyPiecesOf<Side<WHITE>>(*this, passedFiles, kingAttack[WHITE]) : 0;
+    const int black = (types[BR] | types[BQ]) ? heavyPiecesOf<Side<BLACK>>(*this, passedFiles, kingAttack[BLACK]) : 0;
     return static_cast<int16_t>(white - black);
 }
 
@@ -225,7 +233,7 @@ namespace {
 template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
     int units = 0;
-    const int sum = rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), passedPawnsToStandBehind(ev),
+    const int sum = rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), filesToStandBehind(ev),
                                  enemyKingFile<S>(ev), units);
     attack += units;
     return sum;
