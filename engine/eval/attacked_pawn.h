@@ -28,7 +28,9 @@ int cheapestAttackerSquare(const CVBoard& b, unsigned attackers) {
 template <int Colour>
 bool attackedPawnIsSafe(const CVBoard& b, int s) {
     const uint16_t* own = b.attacksBy(Colour);
-    if (own[s] == 0 && own[cheapestAttackerSquare<Colour ^ 1>(b, b.attacksBy(Colour ^ 1)[s])] == 0) return false;
+    if (own[s] == 0 &&
+        (own[cheapestAttackerSquare<Colour ^ 1>(b, b.attacksBy(Colour ^ 1)[s])] & b.state->sliderSlots[Colour]) == 0)
+        return false;
     return b.seeOfSquare(s) == 0;
 }
 
