@@ -134,6 +134,31 @@ constexpr std::array<int8_t, 64> pawnValueByBit = [] {
     return values;
 }();
 
+// Pawns never stand on a first or last rank, so a file's pawns are the six middle bits of its byte.
+constexpr int FILE_PATTERNS = 64;
+inline constexpr unsigned filePattern(uint64_t pawns, int file) { return (pawns >> (8 * file + 1)) & (FILE_PATTERNS - 1); }
+
+// What the pawns of one file score by their pattern (bit r for a pawn on rank r + 2): their
+// square values, less the doubled-pawn penalty of each when there are two or more, and less the
+// isolated-pawn penalty of each when the file is isolated. [isolated][file][pattern], from the
+// colour's side; the sum over the files is the sum over the pawns.
+template <int Colour>
+constexpr auto fileScore = [] {
+    std::array<std::array<std::array<int16_t, FILE_PATTERNS>, 8>, 2> scores{};
+    for (int isolated = 0; isolated < 2; ++isolated)
+        for (int f = 0; f < 8; ++f)
+            for (int pattern = 0; pattern < FILE_PATTERNS; ++pattern) {
+                const int n = std::popcount(static_cast<unsigned>(pattern));
+                int score = 0;
+                for (int r = 0; r < 6; ++r)
+                    if ((pattern >> r) & 1) score += pawnValueByBit<Colour>[8 * f + r + 1];
+                if (n >= 2) score -= n * doubledPenalty[f];
+                if (isolated) score -= n * isolatedPenalty[f];
+                scores[isolated][f][pattern] = static_cast<int16_t>(score);
+            }
+    return scores;
+}();
+
 constexpr uint8_t passedFlag[2] = {PAWN_FLAG_WHITE_PASSED, PAWN_FLAG_BLACK_PASSED};
 constexpr uint8_t immobileFlag[2] = {PAWN_FLAG_WHITE_IMMOBILE, PAWN_FLAG_BLACK_IMMOBILE};
 constexpr uint8_t passedQueensideFlag[2] = {PAWN_FLAG_WHITE_PASSED_QUEENSIDE, PAWN_FLAG_BLACK_PASSED_QUEENSIDE};
@@ -147,16 +172,10 @@ int evalPawnsOf(const CVBoard& board, PawnInfo& out) {
     const uint64_t own = ps.pawnBits[colour], enemy = ps.pawnBits[colour ^ 1];
     const unsigned files = occupiedFiles(own);
     const unsigned isolatedFiles = files & ~(files << 1) & ~(files >> 1);
+    // 1-3. Square values, doubled and isolated pawns, a file at a time (the square colours are
+    //      counted below, all at once).
     int score = 0;
-    for (uint64_t bits = own; bits; bits &= bits - 1) {
-        const int bit = std::countr_zero(bits), f = bit >> 3;
-        // 1. Square value (the square colours are counted below, all at once).
-        score += pawnValueByBit<Colour>[bit];
-        // 2, 3. Doubled (two or more on the file) and isolated.
-        const unsigned onFile = static_cast<uint8_t>(own >> (8 * f));
-        if (onFile & (onFile - 1)) score -= doubledPenalty[f];
-        if ((isolatedFiles >> f) & 1) score -= isolatedPenalty[f];
-    }
+    for (int f = 0; f < 8; ++f) score += fileScore<Colour>[(isolatedFiles >> f) & 1][f][filePattern(own, f)];
     out.pawnColours[colour * 2] = static_cast<uint8_t>(popCount64(own & ~DARK_SQUARE_BITS));
     out.pawnColours[colour * 2 + 1] = static_cast<uint8_t>(popCount64(own & DARK_SQUARE_BITS));
     // 4. Passed: the most advanced pawn of a file with no enemy pawn ahead on its own or a

@@ -19,17 +19,6 @@ constexpr int PROMOTION_SHARE = 4;  // a quarter of a safe promotion's exchange 
 
 inline int attackers(const uint16_t* mask, int sq) { return popCount16(mask[sq]); }
 
-// The exchange value of the pawn of Colour on s promoting to a queen on the empty square front.
-// With neither square attacked by the enemy nothing takes the queen (an enemy rook or queen
-// behind the pawn on its file would attack s), and it wins its value over the pawn's.
-template <int Colour>
-int promotionGain(const CVBoard& b, int s, int front) {
-    const uint16_t* enemy = b.attacksBy(Colour ^ 1);
-    if (enemy[front] == 0 && enemy[s] == 0) return pieceValue(QUEEN) - pieceValue(PAWN);
-    const uint8_t queen = Colour == WHITE ? WQ : BQ;
-    return b.see(Move{uint8_t(s), queen, uint8_t(front), uint8_t(PROMOTION | EMPTY)});
-}
-
 // A passed pawn's worth from its square, its blocker and its path, for the pawn of `Colour`
 // on s; returned from that colour's view (positive is good for it). Written once per colour, so
 // its directions and piece codes are constants; own and enemy are the colours' attack masks.
@@ -48,7 +37,7 @@ int passerBonus(CVBoard& b, const uint16_t* own, const uint16_t* enemy, int s) {
         return bonus - blockerPenalty[typeOf(blocker)];
     }
     if (rank == 6 && blocker == EMPTY) {
-        const int gain = promotionGain<Colour>(b, s, front);
+        const int gain = promotionExchange<Colour>(b, s, front);
         return gain > 0 ? bonus + gain / PROMOTION_SHARE : bonus;
     }
     // Walk the path to the promotion square (front is on the board, at most that square): each

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/eval/eval_tables.h"
+#include "tests/support/fen_writer.h"
 #include "tests/support/eval_position.h"
 #include "tests/support/random_fen.h"
 
@@ -115,6 +116,31 @@ TEST(PawnStructureOracle, BitboardRecordAgreesWithTheSquareBySquareRules) {
         if (black.passedKingside) expected |= PAWN_FLAG_BLACK_PASSED_KINGSIDE;
         ASSERT_EQ(p.flags & passedFlags, expected) << fen;
     }
+}
+
+// The record scores a file's pawns at once by their pattern on the file. Every pattern of the six
+// ranks pawns can stand on, on every file, for both colours, alone on the board (isolated) and with
+// an own pawn beside them on a neighbour file, against the pawn-by-pawn rules.
+TEST(PawnStructureOracle, EveryPatternOfAFileScoresAsItsPawns) {
+    EvalPosition pos;
+    for (int colour : {WHITE, BLACK})
+        for (int file = 0; file < 8; ++file)
+            for (unsigned pattern = 0; pattern < 64; ++pattern)
+                for (bool neighbour : {false, true}) {
+                    const char pawn = colour == WHITE ? 'P' : 'p';
+                    const int neighbourFile = file == 0 ? 1 : file - 1;
+                    const std::string fen = fenPlacement([&](int f, int r) {
+                        if (f == 0 && r == 0) return 'K';
+                        if (f == 7 && r == 7) return 'k';
+                        if (f == file && r >= 1 && r <= 6 && ((pattern >> (r - 1)) & 1)) return pawn;
+                        if (neighbour && f == neighbourFile && r == 3) return pawn;
+                        return '.';
+                    }) + " w - - 0 1";
+                    pos.set(fen);
+                    const PawnInfo p = pos.pawnInfo();
+                    const int expected = slowPawns(pos.board, WHITE).score - slowPawns(pos.board, BLACK).score;
+                    ASSERT_EQ(p.score, static_cast<int16_t>(expected)) << fen;
+                }
 }
 
 }  // namespace
