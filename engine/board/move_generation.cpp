@@ -4,6 +4,7 @@
 // moves first for the picks that follow.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 #include "engine/board/move_list_ops.h"
 
@@ -91,7 +92,7 @@ void quiets(CVBoard& b) {
     int16_t* scores = l->scores;
     uint32_t* sortKeys = l->sortKeys;
     const int begin = l->count;
-    int n = begin;
+    ptrdiff_t n = begin;
     auto add = [&](Move m) {
         if (n >= MAX_MOVES) return;
         moves[n] = m;
@@ -102,10 +103,12 @@ void quiets(CVBoard& b) {
     for (const PieceEntry* e = b.kingEntry[Us]; e; e = e->prev) {
         const int from = e->square, code = e->code;
         // add() with the piece's counters at hand: the one of a move to `to` is counters[to * 128].
+        // The move is written as one word, its from and piece fixed for the piece.
         const uint32_t* counters = history + historyIndex(from, 0, code);
+        const uint32_t fromAndPiece = Move{uint8_t(from), uint8_t(code), 0, EMPTY}.word();
         auto addQuiet = [&](int to) {
             if (n >= MAX_MOVES) return;
-            moves[n] = Move{uint8_t(from), uint8_t(code), uint8_t(to), EMPTY};
+            moves[n] = std::bit_cast<Move>(fromAndPiece | Move{0, 0, uint8_t(to), 0}.word());
             sortKeys[n] = counters[to * 128];
             ++n;
         };
