@@ -47,7 +47,7 @@ void captures(CVBoard& b) {
     Move* moves = l->moves;
     int16_t* scores = l->scores;
     uint32_t* sortKeys = l->sortKeys;
-    int n = l->count;
+    ptrdiff_t n = l->count;
     for (const PieceEntry* v = b.kingEntry[S::them]->prev; v; v = v->prev) {
         unsigned attackers = own[v->square];
         if (attackers == 0) continue;
@@ -55,6 +55,8 @@ void captures(CVBoard& b) {
         const uint8_t flags = static_cast<uint8_t>(CAPTURE | v->code);
         const Score bound = static_cast<Score>(pieceValue(v->code));
         const bool lastRank = rankOf(to) == S::lastRank;
+        // Each move is written as one word: the victim's half fixed, the attacker's from its entry.
+        const uint32_t toAndFlags = Move{0, 0, to, flags}.word();
         do {
             const PieceEntry& a = b.pieces[std::countr_zero(attackers) + S::ownSlots];
             attackers &= attackers - 1;
@@ -63,7 +65,7 @@ void captures(CVBoard& b) {
                 appendPromotions<Us, appendUnscored>(b, a.square, to, flags);
                 n = l->count;
             } else if (n < MAX_MOVES) {
-                moves[n] = Move{a.square, a.code, to, flags};
+                moves[n] = std::bit_cast<Move>(Move{a.square, a.code, 0, 0}.word() | toAndFlags);
                 scores[n] = bound;
                 sortKeys[n] = 1;
                 ++n;
