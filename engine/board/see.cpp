@@ -10,7 +10,9 @@ Score playExchange(const CVBoard& b, Move m, unsigned whiteAttackers, unsigned b
     return playExchangeInline(b, m, whiteAttackers, blackAttackers, gain);
 }
 
-Score CVBoard::see(Move m) const { return exchangeValue(*this, m); }
+// The two queries below have the exchange inline as well: each is a call of its own already.
+
+Score CVBoard::see(Move m) const { return exchangeValue<playExchangeInline>(*this, m); }
 
 // The exchange of a move from sq to sq that captures nothing: no piece stands behind the
 // "capturer" on a line through its own square, and it wins nothing, so only the reply test of
@@ -19,7 +21,7 @@ Score CVBoard::seeOfSquare(int sq) const {
     const int code = pieceAt[sq];
     const unsigned white = whiteAttacks[sq], black = blackAttacks[sq];
     if ((colourOf(code) == WHITE ? black : white) == 0) return 0;
-    return playExchange(*this, Move{uint8_t(sq), uint8_t(code), uint8_t(sq), EMPTY}, white, black, 0);
+    return playExchangeInline(*this, Move{uint8_t(sq), uint8_t(code), uint8_t(sq), EMPTY}, white, black, 0);
 }
 
 }  // namespace varnek
