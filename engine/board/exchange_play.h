@@ -83,8 +83,14 @@ template <int Us>
     ours &= ~CVBoard::slotBit(b.slotAt[m.from]);
     SwapList list;
     list.gains[list.count++] = gain;
-    while (captureNext<Them>(b, to, theirs, ours, onSquare, list) &&
-           captureNext<Us>(b, to, ours, theirs, onSquare, list)) {
+    // Most exchanges end after one or two answers: their scores back to front (below) written
+    // out, the first answer always paying when it is the last capture.
+    if (!captureNext<Them>(b, to, theirs, ours, onSquare, list)) return static_cast<Score>(gain);
+    if (!captureNext<Us>(b, to, ours, theirs, onSquare, list)) return static_cast<Score>(gain - list.gains[1]);
+    if (!captureNext<Them>(b, to, theirs, ours, onSquare, list))
+        return static_cast<Score>(gain - std::max(list.gains[1] - list.gains[2], 0));
+    while (captureNext<Us>(b, to, ours, theirs, onSquare, list) &&
+           captureNext<Them>(b, to, theirs, ours, onSquare, list)) {
     }
     // Back to front, each side captures only when it gains by it: `answer` is what the best
     // answer to the capture before it wins (0 when it is better not to answer).
