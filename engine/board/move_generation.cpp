@@ -4,6 +4,7 @@
 // moves first for the picks that follow.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 #include "engine/board/move_list_ops.h"
 
@@ -46,7 +47,7 @@ void captures(CVBoard& b) {
     Move* moves = l->moves;
     int16_t* scores = l->scores;
     uint32_t* sortKeys = l->sortKeys;
-    int n = l->count;
+    ptrdiff_t n = l->count;
     for (const PieceEntry* v = b.kingEntry[S::them]->prev; v; v = v->prev) {
         unsigned attackers = own[v->square];
         if (attackers == 0) continue;
@@ -54,6 +55,8 @@ void captures(CVBoard& b) {
         const uint8_t flags = static_cast<uint8_t>(CAPTURE | v->code);
         const Score bound = static_cast<Score>(pieceValue(v->code));
         const bool lastRank = rankOf(to) == S::lastRank;
+        // Each move is written as one word: the victim's half fixed, the attacker's from its entry.
+        const uint32_t toAndFlags = Move{0, 0, to, flags}.word();
         do {
             const PieceEntry& a = b.pieces[std::countr_zero(attackers) + S::ownSlots];
             attackers &= attackers - 1;
@@ -62,7 +65,7 @@ void captures(CVBoard& b) {
                 appendPromotions<Us, appendUnscored>(b, a.square, to, flags);
                 n = l->count;
             } else if (n < MAX_MOVES) {
-                moves[n] = Move{a.square, a.code, to, flags};
+                moves[n] = std::bit_cast<Move>(Move{a.square, a.code, 0, 0}.word() | toAndFlags);
                 scores[n] = bound;
                 sortKeys[n] = 1;
                 ++n;
@@ -91,7 +94,7 @@ void quiets(CVBoard& b) {
     int16_t* scores = l->scores;
     uint32_t* sortKeys = l->sortKeys;
     const int begin = l->count;
-    int n = begin;
+    ptrdiff_t n = begin;
     auto add = [&](Move m) {
         if (n >= MAX_MOVES) return;
         moves[n] = m;
@@ -102,10 +105,12 @@ void quiets(CVBoard& b) {
     for (const PieceEntry* e = b.kingEntry[Us]; e; e = e->prev) {
         const int from = e->square, code = e->code;
         // add() with the piece's counters at hand: the one of a move to `to` is counters[to * 128].
+        // The move is written as one word, its from and piece fixed for the piece.
         const uint32_t* counters = history + historyIndex(from, 0, code);
+        const uint32_t fromAndPiece = Move{uint8_t(from), uint8_t(code), 0, EMPTY}.word();
         auto addQuiet = [&](int to) {
             if (n >= MAX_MOVES) return;
-            moves[n] = Move{uint8_t(from), uint8_t(code), uint8_t(to), EMPTY};
+            moves[n] = std::bit_cast<Move>(fromAndPiece | Move{0, 0, uint8_t(to), 0}.word());
             sortKeys[n] = counters[to * 128];
             ++n;
         };

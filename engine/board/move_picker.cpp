@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/board/exchange_play.h"
 #include "engine/board/largest_key.h"
 #include "engine/board/move_list_ops.h"
 
@@ -39,7 +40,7 @@ void CVBoard::pickFirstCapture() {
     for (int i = 0; i < end; ++i) {
         if (best >= 0 && l->scores[i] <= bestScore) continue;
         if (l->sortKeys[i]) {
-            l->scores[i] = exchangeValue(*this, l->moves[i]);
+            l->scores[i] = exchangeValue<playExchangeInline>(*this, l->moves[i]);
             l->sortKeys[i] = 0;
         }
         if (best < 0 || l->scores[i] > bestScore) {
@@ -65,7 +66,7 @@ void CVBoard::scoreRemainingCaptures() {
     MoveList* l = list;
     for (int i = l->nextIndex; i < l->captureEnd; ++i)
         if (l->sortKeys[i]) {
-            l->scores[i] = exchangeValue(*this, l->moves[i]);
+            l->scores[i] = exchangeValue<playExchangeInline>(*this, l->moves[i]);
             l->sortKeys[i] = 0;
         }
     sortByScore(l, l->nextIndex, l->captureEnd);

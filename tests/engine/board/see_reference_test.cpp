@@ -59,11 +59,18 @@ int nextCapturer(const ExchangeBoard& e, int colour, int to) {
     return -1;
 }
 
+// How many exchanges the reference played out to each length (captures made until a side had
+// none left, whether they paid or not), so that the test can tell that it met short and long ones.
+int exchangesOfLength[8];
+
 // What `colour` wins by capturing on `to`, where a piece worth `standing` stands, and going on
-// as long as it pays: 0 when it had better not start.
-int goOn(ExchangeBoard& e, int colour, int to, int standing) {
+// as long as it pays: 0 when it had better not start. `made` captures were made before.
+int goOn(ExchangeBoard& e, int colour, int to, int standing, int made) {
     const int s = nextCapturer(e, colour, to);
-    if (s < 0) return 0;
+    if (s < 0) {
+        ++exchangesOfLength[std::min(made, 7)];
+        return 0;
+    }
     int gain = standing, next = pieceValue(e.code[s]);
     const bool lastRank = rankOf(to) == (colour == WHITE ? 7 : 0);
     if (typeOf(e.code[s]) == PAWN && lastRank) {
@@ -72,7 +79,7 @@ int goOn(ExchangeBoard& e, int colour, int to, int standing) {
     }
     const int code = e.code[s];
     e.code[s] = EMPTY;
-    const int net = gain - goOn(e, colour ^ 1, to, next);
+    const int net = gain - goOn(e, colour ^ 1, to, next, made + 1);
     e.code[s] = code;
     return std::max(0, net);
 }
@@ -93,12 +100,12 @@ int referenceSee(const CVBoard& b, Move m) {
     int gain = pieceValue(m.flags & 15);
     if (m.flags & PROMOTION) gain += pieceValue(m.piece) - pieceValue(PAWN);
     e.code[m.from] = EMPTY;
-    return gain - goOn(e, colourOf(m.piece) ^ 1, m.to, pieceValue(m.piece));
+    return gain - goOn(e, colourOf(m.piece) ^ 1, m.to, pieceValue(m.piece), 1);
 }
 
 int referenceSeeOfSquare(const CVBoard& b, int sq) {
     ExchangeBoard e = copyOf(b);
-    return -goOn(e, colourOf(b.pieceAt[sq]) ^ 1, sq, pieceValue(b.pieceAt[sq]));
+    return -goOn(e, colourOf(b.pieceAt[sq]) ^ 1, sq, pieceValue(b.pieceAt[sq]), 1);
 }
 
 TEST(SeeReference, CapturesAndSquaresOfSamplePositions) {
@@ -129,6 +136,9 @@ TEST(SeeReference, CapturesAndSquaresOfSamplePositions) {
         }
     }
     EXPECT_GT(captures, 0);
+    // The exchange ends after the first capture, after one answer, after two, and later: each
+    // way is met (a square's exchange counts its piece as the first capture).
+    for (int length = 1; length <= 5; ++length) EXPECT_GT(exchangesOfLength[length], 0) << "length " << length;
 }
 
 }  // namespace
