@@ -111,9 +111,14 @@ public:
     }
     int AdjustLosingHorizonScore(int v);
     // The move to try first when the table has none: from six and a half plies on, a
-    // half-depth search of every move finds it; shallower nodes go without.
+    // half-depth search of every move finds it, with the node on the search path for its
+    // length; shallower nodes go without.
     Move FindHashMove(int depth, int beta, int allowNull) {
-        return depth < HASH_MOVE_SEARCH_DEPTH ? EMPTY_MOVE : SearchForHashMove(depth, beta, allowNull);
+        if (depth < HASH_MOVE_SEARCH_DEPTH) return EMPTY_MOVE;
+        AppendKey();
+        const Move m = SearchForHashMove(depth, beta, allowNull);
+        RemoveKey();
+        return m;
     }
     Move SearchForHashMove(int depth, int beta, int allowNull);
     // True with the node's score when the tables know the position and the node may ask them.
