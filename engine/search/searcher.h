@@ -123,8 +123,10 @@ public:
     }
     Move SearchForHashMove(int depth, int beta, int allowNull);
     // True with the node's score when the tables know the position and the node may ask them.
-    // Most nodes have more men than the tables cover and are turned away inline.
+    // Most nodes have more men than the tables cover and are turned away inline; without tables
+    // (a board always has two kings) without counting them.
     bool ProbeTablebaseAtNode(Score& score) {
+        if (tablebaseMen < 2) return false;
         const PlyState& st = *board->state;
         const int men = st.pieceCount[WHITE] + st.pieceCount[BLACK];
         return men <= tablebaseMen && ProbeTablebaseWithinReach(men, score);
