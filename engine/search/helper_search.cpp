@@ -33,7 +33,7 @@ void Searcher::Attach(EngineController* ctl, CVBoard* b, Evaluator* ev, Transpos
     helperIndex = 0;
     tablebaseMen = ctl->tablebasePieces;
     stop = &ctl->stopRequested;
-    helpersEnd = nullptr;
+    helpersEnd = &neverRaised;
     pathKeys = ctl->keyHistory;
     pathKeyCount = &ctl->keyHistoryCount;
     publishedNodes = nullptr;

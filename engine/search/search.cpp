@@ -39,8 +39,10 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     // 3. Repetition and the fifty-move rule.
     if (IsDraw()) return 0;
 
-    // 4. The node joins the search path.
-    AppendKey();
+    // 4. The node joins the search path only where something below reads it: in the search for
+    //    a hash move, in the quiet checks at the horizon and in the move loop. The quiescence
+    //    search and the perpetual-check rescue take the path without it, so horizon nodes and
+    //    nodes answered by the tables never join it.
 
     // 5. In check the evasions are counted and classified now: the extension reads them. Only
     //    the good ones are put in order; the rest waits until the move loop needs it.
@@ -88,21 +90,14 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
             const int s = entry.score;
             if (hitBound == EXACT) {
                 const int exact = TranspositionTable::exactScoreAtPly(s, ply);
-                RemoveKey();
                 return static_cast<Score>(exact > beta ? beta : exact);
             }
             if (hitBound == UPPER) {
-                if (s <= alpha) {
-                    RemoveKey();
-                    return static_cast<Score>(alpha);
-                }
+                if (s <= alpha) return static_cast<Score>(alpha);
                 if (s < beta) betaW = s;
             }
             if (hitBound == LOWER) {
-                if (s >= beta) {
-                    RemoveKey();
-                    return static_cast<Score>(beta);
-                }
+                if (s >= beta) return static_cast<Score>(beta);
                 if (s > alpha) alphaW = s;
             }
         }
@@ -112,10 +107,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         if (hashMove.isValid() && !b.isLegal(hashMove)) hashMove = EMPTY_MOVE;
     } else {
         hashMove = FindHashMove(depth, beta, allowNull);
-        if (stopped()) {
-            RemoveKey();
-            return 0;
-        }
+        if (stopped()) return 0;
     }
 
     int best = ply - MATE;
@@ -139,10 +131,7 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
     };
 
     // 9. The tablebases.
-    if (Score tb; ProbeTablebaseAtNode(tb)) {
-        RemoveKey();
-        return tb;
-    }
+    if (Score tb; ProbeTablebaseAtNode(tb)) return tb;
 
     // 10. A quiet check cut off here before: look one ply further this time.
     if ((flags & CHECK_CUT) && depth < ONE_PLY) {
@@ -152,7 +141,6 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
 
     // 11. The horizon: quiescence, then a mate in one, then the quiet checks it collected.
     if (depth < ONE_PLY) {
-        RemoveKey();
         int v = QuiesceLegalNode(alpha, beta);  // steps 1 and 2 above cleared the line and checked the move
         if (v > alpha) return AdjustHorizonScore(v, betaW);
         if (MateInOne(b.sideToMove)) {
@@ -191,6 +179,9 @@ Score Searcher::Search(int depth, int alpha, int beta, int allowNull) {
         RemoveKey();
         return AdjustHorizonScore(v, betaW);
     }
+
+    // The node joins the search path for its moves.
+    AppendKey();
 
     // 12. The clock, every so many nodes.
     if (--timeCheckCountdown == 0) {

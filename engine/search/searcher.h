@@ -83,9 +83,10 @@ public:
     bool isHelper() const { return helperIndex != 0; }
     // The search ends: polled after every child search. Helpers end with the main search's
     // stop request too, so that they spend no budget while the main search winds up.
+    // The main search's helpersEnd is a flag nobody raises, so both flags are read without a
+    // test for the missing one.
     bool Stopped() const {
-        return stop->load(std::memory_order_relaxed) != 0 ||
-               (helpersEnd && helpersEnd->load(std::memory_order_relaxed) != 0);
+        return (stop->load(std::memory_order_relaxed) | helpersEnd->load(std::memory_order_relaxed)) != 0;
     }
     // The clock's checks and limits for the main search; a helper only looks at its stop flag
     // (and publishes its node count).
@@ -111,14 +112,21 @@ public:
     }
     int AdjustLosingHorizonScore(int v);
     // The move to try first when the table has none: from six and a half plies on, a
-    // half-depth search of every move finds it; shallower nodes go without.
+    // half-depth search of every move finds it, with the node on the search path for its
+    // length; shallower nodes go without.
     Move FindHashMove(int depth, int beta, int allowNull) {
-        return depth < HASH_MOVE_SEARCH_DEPTH ? EMPTY_MOVE : SearchForHashMove(depth, beta, allowNull);
+        if (depth < HASH_MOVE_SEARCH_DEPTH) return EMPTY_MOVE;
+        AppendKey();
+        const Move m = SearchForHashMove(depth, beta, allowNull);
+        RemoveKey();
+        return m;
     }
     Move SearchForHashMove(int depth, int beta, int allowNull);
     // True with the node's score when the tables know the position and the node may ask them.
-    // Most nodes have more men than the tables cover and are turned away inline.
+    // Most nodes have more men than the tables cover and are turned away inline; without tables
+    // (a board always has two kings) without counting them.
     bool ProbeTablebaseAtNode(Score& score) {
+        if (tablebaseMen < 2) return false;
         const PlyState& st = *board->state;
         const int men = st.pieceCount[WHITE] + st.pieceCount[BLACK];
         return men <= tablebaseMen && ProbeTablebaseWithinReach(men, score);
@@ -194,9 +202,10 @@ public:
     // 0 for the main search, 1 and up for helpers.
     int helperIndex = 0;
     // Raised when the search must end: the controller's stop request, and for a helper also the
-    // flag raised when the main search has ended (null for the main search).
+    // flag raised when the main search has ended (for the main search `neverRaised`, which
+    // stays 0).
     const std::atomic<uint8_t>* stop = nullptr;
-    std::atomic<uint8_t>* helpersEnd = nullptr;
+    std::atomic<uint8_t>* helpersEnd = &neverRaised;
     // The game's keys since the last irreversible move with the search path's on top: the
     // controller's key history for the main search, the helper's own copy for a helper.
     // The most men the main search asks the tablebases about (the controller's setting, read
@@ -208,6 +217,8 @@ public:
     std::atomic<uint32_t>* publishedNodes = nullptr;
 
 private:
+    // The main search's end-of-helpers flag: never stored to.
+    static inline std::atomic<uint8_t> neverRaised{0};
     // A helper's own key history.
     std::unique_ptr<uint64_t[]> ownKeys_;
     int16_t ownKeyCount_ = 0;
