@@ -4,6 +4,7 @@
 // Each term is written once for a colour known at compile time, so the colour's piece codes,
 // directions and flags are constants in the loops over its pieces.
 #include <cassert>
+#include <cstddef>
 
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
@@ -39,8 +40,9 @@ struct Side {
 
 // The piece code and the slot bit of the piece on an on-board square, from the board's square
 // array itself.
-inline int codeAt(const CVBoard& b, int sq) { return b.squares[sq]; }
-inline uint16_t slotBitAt(const CVBoard& b, int sq) { return CVBoard::slotBit(b.squares[sq + 8]); }
+// (Squares as size_t, so that the slot's offset folds into the address.)
+inline int codeAt(const CVBoard& b, size_t sq) { return b.squares[sq]; }
+inline uint16_t slotBitAt(const CVBoard& b, size_t sq) { return CVBoard::slotBit(b.squares[sq + 8]); }
 
 // The list ascends by value and only the queens are worth more than a rook, so the queens stand
 // in one block just below the king and the rooks in one block just below the queens: the terms
@@ -145,7 +147,7 @@ template <class S>
     // slot per rook, and the rook before it in list order is its prev.
     uint16_t fromHere = 0;
     for (;;) {
-        const int s = e->square, f = fileOf(s);
+        const size_t s = e->square, f = s >> 4;  // its file
         fromHere |= slotBitAt(b, s);
 
         // 1. Square value.
@@ -155,7 +157,7 @@ template <class S>
         if (fileFlags[f] & S::noOwnPawnFlag) {
             sum += (fileFlags[f] & S::noEnemyPawnFlag) ? OPEN_FILE : HALF_OPEN_FILE;
         } else if (f == 0 || f == 7) {
-            const int inside = f == 7 ? s - 16 : s + 16;
+            const size_t inside = f == 7 ? s - 16 : s + 16;
             if (codeAt(b, inside) == S::pawn) {
                 if (codeAt(b, s + S::forward) == S::pawn)
                     sum -= ROOK_BOXED_IN;
