@@ -1,5 +1,7 @@
 // Knights and bishops: square values, outposts in the enemy's holes, trapped pieces, the bishop
 // pair, bad bishops, and whether the bishops are of opposite colours.
+#include <cstddef>
+
 #include "engine/eval/bishop_colours.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
@@ -38,7 +40,7 @@ int knightsOf(const CVBoard& b, uint64_t enemyHoles, int phase) {
     constexpr int backward = Colour == WHITE ? -1 : 1;
     int sum = 0;
     for (uint16_t m = b.typeMask[knight]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m] + 16 * Colour].square;
+        const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
         sum += knightValueAt[s];
         if (enemyHoles & bit) sum += phase;
@@ -70,7 +72,7 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) 
     constexpr uint8_t bishop = Colour == WHITE ? WB : BB;
     int sum = 0;
     for (uint16_t m = b.typeMask[bishop]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m] + 16 * Colour].square;
+        const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
         colours |= 1 << squareColour[s];
         sum += bishopValueAt[s];
