@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/eval/evaluator.h"
@@ -42,7 +43,7 @@ int frontCover(const CVBoard& b) {
     int cover = 0;
     for (uint64_t open = frontBits[Colour][b.kingSquare[Colour]] & ~b.list->pawnSummary.pawnBits[Colour]; open;
          open &= open - 1) {
-        const int t = squareOfBit(std::countr_zero(open));
+        const size_t t = squareOfBit(std::countr_zero(open));  // size_t: no sign extension to index with
         const bool covered = b.pieceAt[t] == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
     }
@@ -80,18 +81,18 @@ constexpr std::array<ZoneWindows, 128> zoneWindows = [] {
     return table;
 }();
 
-inline uint64_t fourMasks(const uint16_t* attacks, int sq) {
+inline uint64_t fourMasks(const uint16_t* attacks, size_t sq) {
     uint64_t word;
     std::memcpy(&word, attacks + sq, sizeof word);
     return word;
 }
 
 // The attacked squares of one window, each visited once.
-inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, int start, uint64_t attacked) {
+inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, size_t start, uint64_t attacked) {
     while (attacked) {
-        const int lane = std::countr_zero(attacked) >> 4;
+        const size_t lane = std::countr_zero(attacked) >> 4;
         attacked &= ~(0xFFFFull << (16 * lane));
-        const int t = start + lane;
+        const size_t t = start + lane;
         const int a = popCount16(enemy[t]);
         const int d = popCount16(own[t]);
         if (d <= a) {
