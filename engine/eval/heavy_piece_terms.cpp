@@ -61,9 +61,9 @@ const PieceEntry* skipQueens(const PieceEntry* e) {
 // The file of a heavy piece on s bears on the enemy king when it is next to the king's file
 // (kingFile) and no own pawn in front of the piece and no enemy pawn above it stands on it.
 template <class S>
-[[gnu::always_inline]] inline bool fileOpensTowardKing(const Evaluator& ev, int s, int kingFile) {
-    const int f = fileOf(s);
-    const int df = f - kingFile;
+[[gnu::always_inline]] inline bool fileOpensTowardKing(const Evaluator& ev, size_t s, int kingFile) {
+    const size_t f = s >> 4;  // its file
+    const int df = static_cast<int>(f) - kingFile;
     if (df < -1 || df > 1) return false;
     const uint8_t flags = ev.kingPawns.fileFlags[f];
     const PawnFileSummary& ps = ev.board->list->pawnSummary;
@@ -98,17 +98,18 @@ template <class S>
 // (with the rooks of fromHere), scaled by the material left: in the endgame only, so kept out of
 // the loop over the rooks.
 template <class S>
-[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere) {
+[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, size_t s, uint16_t fromHere) {
     const int scale = materialScale[ev.material.pieceUnits[S::colour]];
     const PawnFileSummary& ps = ev.board->list->pawnSummary;
     const uint16_t* own = S::ownAttacks(*ev.board);
-    const int f = fileOf(s), r = S::relativeRank(s);
+    const size_t f = s >> 4;  // its file
+    const int r = S::relativeRank(s);
     const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
     const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
     int sum = 0;
-    const int ownFront = ps.mostAdvanced[S::colour][f];
+    const size_t ownFront = ps.mostAdvanced[S::colour][f];
     if ((ownPassed & squareBit[ownFront]) && r < S::relativeRank(ownFront) && (own[ownFront] & fromHere)) sum += 2 * scale;
-    const int enemyFront = ps.mostAdvanced[S::enemy][f];
+    const size_t enemyFront = ps.mostAdvanced[S::enemy][f];
     if ((enemyPassed & squareBit[enemyFront]) && r > S::relativeRank(enemyFront) && (own[enemyFront] & fromHere))
         sum += 3 * scale;
     return sum;
