@@ -141,8 +141,9 @@ template <class S>
                                             int kingFile, int& units) {
     if (!e || e->code != S::rook) return 0;
     const CVBoard& b = *ev.board;
-    const uint8_t* fileFlags = ev.kingPawns.fileFlags;
-    const uint16_t* own = S::ownAttacks(b);
+    // The file flags and the attack masks are read through the evaluator and the board (fewer
+    // values to hold across the walk than pointers of their own).
+    const uint8_t (&fileFlags)[8] = ev.kingPawns.fileFlags;
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
@@ -180,7 +181,7 @@ template <class S>
         //    or one after it attacks.
         const PieceEntry* previous = e->prev;
         if (!previous || previous->code != S::rook) return sum;
-        if (own[previous->square] & fromHere) sum += CONNECTED_ROOKS;
+        if (S::ownAttacks(b)[previous->square] & fromHere) sum += CONNECTED_ROOKS;
         e = previous;
     }
 }
