@@ -135,10 +135,11 @@ unsigned filesToStandBehind(const Evaluator& ev) {
 }
 
 // One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
-// whatever stands there when the colour has none); their king attack units are added to `units`.
+// whatever stands there when the colour has none); their king attack units are added to `units`
+// (the evaluator's kingAttack: the few rooks that add any write it, and the walk keeps no count).
 template <class S>
 [[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const PieceEntry* e, unsigned passedFiles,
-                                            int kingFile, int& units) {
+                                            int kingFile, int32_t& units) {
     if (!e || e->code != S::rook) return 0;
     const CVBoard& b = *ev.board;
     // The file flags and the attack masks are read through the evaluator and the board (fewer
@@ -191,7 +192,7 @@ template <class S>
 // before the queens, where the rooks end.
 template <class S>
 [[gnu::always_inline]] inline const PieceEntry* queensFrom(const Evaluator& ev, const PieceEntry* last, int kingFile,
-                                                           int& units) {
+                                                           int32_t& units) {
     const PieceEntry* e = last;
     for (; e && e->code == S::queen; e = e->prev) {
         if (!fileOpensTowardKing<S>(ev, e->square, kingFile)) continue;
@@ -215,11 +216,8 @@ int enemyKingFile(const Evaluator& ev) {
 template <class S>
 int heavyPiecesOf(const Evaluator& ev, unsigned passedFiles, int32_t& attack) {
     const int kingFile = enemyKingFile<S>(ev);
-    int units = 0;
-    const PieceEntry* rooks = queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), kingFile, units);
-    const int sum = rooksFrom<S>(ev, rooks, passedFiles, kingFile, units);
-    attack += units;
-    return sum;
+    const PieceEntry* rooks = queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), kingFile, attack);
+    return rooksFrom<S>(ev, rooks, passedFiles, kingFile, attack);
 }
 
 }  // namespace
