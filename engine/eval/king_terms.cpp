@@ -43,7 +43,8 @@ int frontCover(const CVBoard& b) {
     int cover = 0;
     for (uint64_t open = frontBits[Colour][b.kingSquare[Colour]] & ~b.list->pawnSummary.pawnBits[Colour]; open;
          open &= open - 1) {
-        const size_t t = squareOfBit(std::countr_zero(open));  // size_t: no sign extension to index with
+        // squareOfBit in size_t, so that no sign extension comes before the index
+        const size_t bit = static_cast<unsigned>(std::countr_zero(open)), t = bit + (bit & ~size_t{7});
         const bool covered = b.pieceAt[t] == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
     }
@@ -90,9 +91,9 @@ inline uint64_t fourMasks(const uint16_t* attacks, size_t sq) {
 // The attacked squares of one window, each visited once.
 inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, size_t start, uint64_t attacked) {
     while (attacked) {
-        const size_t lane = std::countr_zero(attacked) >> 4;
-        attacked &= ~(0xFFFFull << (16 * lane));
-        const size_t t = start + lane;
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(attacked));
+        attacked &= ~(0xFFFFull << (bit & 48));  // the lane's sixteen bits
+        const size_t t = start + (bit >> 4);
         const int a = popCount16(enemy[t]);
         const int d = popCount16(own[t]);
         if (d <= a) {
