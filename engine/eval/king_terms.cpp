@@ -127,8 +127,8 @@ KingZone zoneOf(const CVBoard& b) {
 // checked builds; release builds index the table directly).
 int pressurePenalty(int pressure) {
     assert(pressure >= 0);
-    constexpr int last = static_cast<int>(std::size(kingAttackPenaltyTable)) - 1;
-    return kingAttackPenaltyTable[std::min(pressure, last)];
+    constexpr unsigned last = std::size(kingAttackPenaltyTable) - 1;
+    return kingAttackPenaltyTable[std::min(static_cast<unsigned>(pressure), last)];  // unsigned: no sign extension
 }
 
 // The shelter counts once the king has given up castling, more under heavier pressure.
@@ -150,12 +150,12 @@ constexpr std::array<std::array<uint8_t, 8>, 128> kingNeighbours = [] {
     return table;
 }();
 
-int freeSquaresAround(const CVBoard& b, int colour) {
-    const uint8_t* pieceAt = b.pieceAt;
-    const uint16_t* enemy = b.attacksBy(colour ^ 1);
+template <int Colour>
+int freeSquaresAround(const CVBoard& b) {
+    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
     int free = 0;
-    for (const int t : kingNeighbours[b.kingSquare[colour]])
-        if (pieceAt[t] == EMPTY && !enemy[t]) ++free;
+    for (const size_t t : kingNeighbours[b.kingSquare[Colour]])
+        if (b.squares[t] == EMPTY && !enemy[t]) ++free;
     return free;
 }
 
@@ -175,8 +175,8 @@ int16_t Evaluator::evalKingSafety() {
 }
 
 int16_t Evaluator::evalKingMobility() {
-    return static_cast<int16_t>(kingFreedomPenalty(freeSquaresAround(*board, BLACK)) -
-                                kingFreedomPenalty(freeSquaresAround(*board, WHITE)));
+    return static_cast<int16_t>(kingFreedomPenalty(freeSquaresAround<BLACK>(*board)) -
+                                kingFreedomPenalty(freeSquaresAround<WHITE>(*board)));
 }
 
 }  // namespace varnek
