@@ -43,7 +43,7 @@ int developmentOf(const CVBoard& b, int colour, int phase, const std::array<int8
     const uint8_t queen = colour == WHITE ? WQ : BQ, pawn = colour == WHITE ? WP : BP;
     const int kingSide = colour == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
     const int queenSide = colour == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
-    auto at = [&](int file, int rank) { return b.pieceAt[sq(file, rank)]; };
+    auto at = [&](int file, int rank) { return b.squares[sq(file, rank)]; };  // the array itself: one load less
     int w = 0;
 
     // 1. Castling: keeping only one right costs a little; without rights the king belongs off
