@@ -45,7 +45,7 @@ int frontCover(const CVBoard& b) {
          open &= open - 1) {
         // squareOfBit in size_t, so that no sign extension comes before the index
         const size_t bit = static_cast<unsigned>(std::countr_zero(open)), t = bit + (bit & ~size_t{7});
-        const bool covered = b.pieceAt[t] == bishop || (own[t] & bishops);
+        const bool covered = b.squares[t] == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
     }
     return cover;
