@@ -1,5 +1,6 @@
 // Knights and bishops: square values, outposts in the enemy's holes, trapped pieces, the bishop
 // pair, bad bishops, and whether the bishops are of opposite colours.
+#include <array>
 #include <cstddef>
 
 #include "engine/eval/bishop_colours.h"
@@ -64,6 +65,13 @@ int trappedBishopPenalty(const CVBoard& b, int s) {
     return b.pieceAt[square(file == 0 ? 2 : 5, 2)] == enemyPawn ? BISHOP_HEMMED_IN : 0;
 }
 
+// LIGHT_BISHOPS or DARK_BISHOPS by the colour of the square a bishop stands on.
+constexpr std::array<uint8_t, 128> squareColourBit = [] {
+    std::array<uint8_t, 128> bits{};
+    for (int sq = 0; sq < 128; ++sq) bits[sq] = static_cast<uint8_t>(1 << squareColour[sq]);
+    return bits;
+}();
+
 // One colour's bishops from its own view: square values, outposts (worth `outpost` each) and
 // trapped bishops; the square colours they stand on are added to `colours` (as bishopColours()
 // tells them).
@@ -74,7 +82,7 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) 
     for (uint16_t m = b.typeMask[bishop]; m; m &= m - 1) {
         const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
-        colours |= 1 << squareColour[s];
+        colours |= squareColourBit[s];
         sum += bishopValueAt[s];
         if (enemyHoles & bit) sum += outpost;
         if (bit & bishopTrapSquares<Colour>) sum -= trappedBishopPenalty<Colour>(b, s);
