@@ -107,8 +107,13 @@ int16_t Evaluator::evalBishops() {
     const int outpost = phase / 2;
     int sum = bishopsOf<WHITE>(b, pawns.holesB(), outpost, white) - bishopsOf<BLACK>(b, pawns.holesW(), outpost, black);
 
-    // 2. The pair.
+    // 2. The pair. With a pair on each side the bonuses cancel, and no bishop is on one colour
+    //    (so none is bad, and they are not opposite): nothing below adds anything.
     const int both = LIGHT_BISHOPS | DARK_BISHOPS;
+    if ((white & black) == both) {
+        oppositeBishops = 0;
+        return static_cast<int16_t>(sum);
+    }
     if (white == both) sum += BISHOP_PAIR;
     if (black == both) sum -= BISHOP_PAIR;
 
