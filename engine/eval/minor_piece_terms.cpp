@@ -44,6 +44,7 @@ int knightsOf(const CVBoard& b, uint64_t enemyHoles, int phase) {
         const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
         sum += knightValueAt[s];
+        if (!((enemyHoles | knightTrapSquares<Colour>) & bit)) continue;  // most knights: neither rule
         if (enemyHoles & bit) sum += phase;
         if ((bit & knightTrapSquares<Colour>) && b.pieceAt[s + backward] == enemyPawn) sum -= TRAPPED_IN_CORNER;
     }
@@ -84,6 +85,7 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) 
         const uint64_t bit = squareBit[s];
         colours |= squareColourBit[s];
         sum += bishopValueAt[s];
+        if (!((enemyHoles | bishopTrapSquares<Colour>) & bit)) continue;  // most bishops: neither rule
         if (enemyHoles & bit) sum += outpost;
         if (bit & bishopTrapSquares<Colour>) sum -= trappedBishopPenalty<Colour>(b, s);
     }
