@@ -39,8 +39,7 @@ struct Side {
 };
 
 // The piece code and the slot bit of the piece on an on-board square, from the board's square
-// array itself.
-// (Squares as size_t, so that the slot's offset folds into the address.)
+// array itself (the square as size_t, so that the slot's offset folds into the address).
 inline int codeAt(const CVBoard& b, size_t sq) { return b.squares[sq]; }
 inline uint16_t slotBitAt(const CVBoard& b, size_t sq) { return CVBoard::slotBit(b.squares[sq + 8]); }
 
@@ -234,18 +233,13 @@ namespace {
 
 template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
-    int units = 0;
-    const int sum = rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), filesToStandBehind(ev),
-                                 enemyKingFile<S>(ev), units);
-    attack += units;
-    return sum;
+    return rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), filesToStandBehind(ev), enemyKingFile<S>(ev),
+                        attack);
 }
 
 template <class S>
 void queensOf(const Evaluator& ev, int32_t& attack) {
-    int units = 0;
-    queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), enemyKingFile<S>(ev), units);
-    attack += units;
+    queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), enemyKingFile<S>(ev), attack);
 }
 
 }  // namespace
