@@ -4,6 +4,7 @@
 // Each term is written once for a colour known at compile time, so the colour's piece codes,
 // directions and flags are constants in the loops over its pieces.
 #include <cassert>
+#include <cstddef>
 
 #include "engine/eval/evaluator.h"
 #include "engine/eval/piece_tables.h"
@@ -38,9 +39,9 @@ struct Side {
 };
 
 // The piece code and the slot bit of the piece on an on-board square, from the board's square
-// array itself.
-inline int codeAt(const CVBoard& b, int sq) { return b.squares[sq]; }
-inline uint16_t slotBitAt(const CVBoard& b, int sq) { return CVBoard::slotBit(b.squares[sq + 8]); }
+// array itself (the square as size_t, so that the slot's offset folds into the address).
+inline int codeAt(const CVBoard& b, size_t sq) { return b.squares[sq]; }
+inline uint16_t slotBitAt(const CVBoard& b, size_t sq) { return CVBoard::slotBit(b.squares[sq + 8]); }
 
 // The list ascends by value and only the queens are worth more than a rook, so the queens stand
 // in one block just below the king and the rooks in one block just below the queens: the terms
@@ -59,9 +60,9 @@ const PieceEntry* skipQueens(const PieceEntry* e) {
 // The file of a heavy piece on s bears on the enemy king when it is next to the king's file
 // (kingFile) and no own pawn in front of the piece and no enemy pawn above it stands on it.
 template <class S>
-[[gnu::always_inline]] inline bool fileOpensTowardKing(const Evaluator& ev, int s, int kingFile) {
-    const int f = fileOf(s);
-    const int df = f - kingFile;
+[[gnu::always_inline]] inline bool fileOpensTowardKing(const Evaluator& ev, size_t s, int kingFile) {
+    const size_t f = s >> 4;  // its file
+    const int df = static_cast<int>(f) - kingFile;
     if (df < -1 || df > 1) return false;
     const uint8_t flags = ev.kingPawns.fileFlags[f];
     const PawnFileSummary& ps = ev.board->list->pawnSummary;
@@ -96,17 +97,18 @@ template <class S>
 // (with the rooks of fromHere), scaled by the material left: in the endgame only, so kept out of
 // the loop over the rooks.
 template <class S>
-[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, int s, uint16_t fromHere) {
+[[gnu::noinline]] int behindPassedPawns(const Evaluator& ev, size_t s, uint16_t fromHere) {
     const int scale = materialScale[ev.material.pieceUnits[S::colour]];
     const PawnFileSummary& ps = ev.board->list->pawnSummary;
     const uint16_t* own = S::ownAttacks(*ev.board);
-    const int f = fileOf(s), r = S::relativeRank(s);
+    const size_t f = s >> 4;  // its file
+    const int r = S::relativeRank(s);
     const uint64_t ownPassed = S::colour == WHITE ? ev.pawns.passedW : ev.pawns.passedB;
     const uint64_t enemyPassed = S::colour == WHITE ? ev.pawns.passedB : ev.pawns.passedW;
     int sum = 0;
-    const int ownFront = ps.mostAdvanced[S::colour][f];
+    const size_t ownFront = ps.mostAdvanced[S::colour][f];
     if ((ownPassed & squareBit[ownFront]) && r < S::relativeRank(ownFront) && (own[ownFront] & fromHere)) sum += 2 * scale;
-    const int enemyFront = ps.mostAdvanced[S::enemy][f];
+    const size_t enemyFront = ps.mostAdvanced[S::enemy][f];
     if ((enemyPassed & squareBit[enemyFront]) && r > S::relativeRank(enemyFront) && (own[enemyFront] & fromHere))
         sum += 3 * scale;
     return sum;
@@ -132,20 +134,22 @@ unsigned filesToStandBehind(const Evaluator& ev) {
 }
 
 // One colour's rooks, from that colour's view, walked from `e` (the last rook in list order, or
-// whatever stands there when the colour has none); their king attack units are added to `units`.
+// whatever stands there when the colour has none); their king attack units are added to `units`
+// (the evaluator's kingAttack: the few rooks that add any write it, and the walk keeps no count).
 template <class S>
 [[gnu::always_inline]] inline int rooksFrom(const Evaluator& ev, const PieceEntry* e, unsigned passedFiles,
-                                            int kingFile, int& units) {
+                                            int kingFile, int32_t& units) {
     if (!e || e->code != S::rook) return 0;
     const CVBoard& b = *ev.board;
-    const uint8_t* fileFlags = ev.kingPawns.fileFlags;
-    const uint16_t* own = S::ownAttacks(b);
+    // The file flags and the attack masks are read through the evaluator and the board (fewer
+    // values to hold across the walk than pointers of their own).
+    const uint8_t (&fileFlags)[8] = ev.kingPawns.fileFlags;
     int sum = 0;
     // Walked backwards, so fromHere (this rook and those after it in list order) grows by one
     // slot per rook, and the rook before it in list order is its prev.
     uint16_t fromHere = 0;
     for (;;) {
-        const int s = e->square, f = fileOf(s);
+        const size_t s = e->square, f = s >> 4;  // its file
         fromHere |= slotBitAt(b, s);
 
         // 1. Square value.
@@ -155,7 +159,7 @@ template <class S>
         if (fileFlags[f] & S::noOwnPawnFlag) {
             sum += (fileFlags[f] & S::noEnemyPawnFlag) ? OPEN_FILE : HALF_OPEN_FILE;
         } else if (f == 0 || f == 7) {
-            const int inside = f == 7 ? s - 16 : s + 16;
+            const size_t inside = f == 7 ? s - 16 : s + 16;
             if (codeAt(b, inside) == S::pawn) {
                 if (codeAt(b, s + S::forward) == S::pawn)
                     sum -= ROOK_BOXED_IN;
@@ -177,7 +181,7 @@ template <class S>
         //    or one after it attacks.
         const PieceEntry* previous = e->prev;
         if (!previous || previous->code != S::rook) return sum;
-        if (own[previous->square] & fromHere) sum += CONNECTED_ROOKS;
+        if (S::ownAttacks(b)[previous->square] & fromHere) sum += CONNECTED_ROOKS;
         e = previous;
     }
 }
@@ -187,7 +191,7 @@ template <class S>
 // before the queens, where the rooks end.
 template <class S>
 [[gnu::always_inline]] inline const PieceEntry* queensFrom(const Evaluator& ev, const PieceEntry* last, int kingFile,
-                                                           int& units) {
+                                                           int32_t& units) {
     const PieceEntry* e = last;
     for (; e && e->code == S::queen; e = e->prev) {
         if (!fileOpensTowardKing<S>(ev, e->square, kingFile)) continue;
@@ -211,11 +215,8 @@ int enemyKingFile(const Evaluator& ev) {
 template <class S>
 int heavyPiecesOf(const Evaluator& ev, unsigned passedFiles, int32_t& attack) {
     const int kingFile = enemyKingFile<S>(ev);
-    int units = 0;
-    const PieceEntry* rooks = queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), kingFile, units);
-    const int sum = rooksFrom<S>(ev, rooks, passedFiles, kingFile, units);
-    attack += units;
-    return sum;
+    const PieceEntry* rooks = queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), kingFile, attack);
+    return rooksFrom<S>(ev, rooks, passedFiles, kingFile, attack);
 }
 
 }  // namespace
@@ -232,18 +233,13 @@ namespace {
 
 template <class S>
 int rooksOf(const Evaluator& ev, int32_t& attack) {
-    int units = 0;
-    const int sum = rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), filesToStandBehind(ev),
-                                 enemyKingFile<S>(ev), units);
-    attack += units;
-    return sum;
+    return rooksFrom<S>(ev, skipQueens<S>(lastHeavyPiece<S>(*ev.board)), filesToStandBehind(ev), enemyKingFile<S>(ev),
+                        attack);
 }
 
 template <class S>
 void queensOf(const Evaluator& ev, int32_t& attack) {
-    int units = 0;
-    queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), enemyKingFile<S>(ev), units);
-    attack += units;
+    queensFrom<S>(ev, lastHeavyPiece<S>(*ev.board), enemyKingFile<S>(ev), attack);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/eval/evaluator.h"
@@ -42,8 +43,9 @@ int frontCover(const CVBoard& b) {
     int cover = 0;
     for (uint64_t open = frontBits[Colour][b.kingSquare[Colour]] & ~b.list->pawnSummary.pawnBits[Colour]; open;
          open &= open - 1) {
-        const int t = squareOfBit(std::countr_zero(open));
-        const bool covered = b.pieceAt[t] == bishop || (own[t] & bishops);
+        // squareOfBit in size_t, so that no sign extension comes before the index
+        const size_t bit = static_cast<unsigned>(std::countr_zero(open)), t = bit + (bit & ~size_t{7});
+        const bool covered = b.squares[t] == bishop || (own[t] & bishops);
         if (!covered) cover -= UNCOVERED_SQUARE;
     }
     return cover;
@@ -80,18 +82,18 @@ constexpr std::array<ZoneWindows, 128> zoneWindows = [] {
     return table;
 }();
 
-inline uint64_t fourMasks(const uint16_t* attacks, int sq) {
+inline uint64_t fourMasks(const uint16_t* attacks, size_t sq) {
     uint64_t word;
     std::memcpy(&word, attacks + sq, sizeof word);
     return word;
 }
 
 // The attacked squares of one window, each visited once.
-inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, int start, uint64_t attacked) {
+inline void addAttackedLanes(KingZone& z, const uint16_t* own, const uint16_t* enemy, size_t start, uint64_t attacked) {
     while (attacked) {
-        const int lane = std::countr_zero(attacked) >> 4;
-        attacked &= ~(0xFFFFull << (16 * lane));
-        const int t = start + lane;
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(attacked));
+        attacked &= ~(0xFFFFull << (bit & 48));  // the lane's sixteen bits
+        const size_t t = start + (bit >> 4);
         const int a = popCount16(enemy[t]);
         const int d = popCount16(own[t]);
         if (d <= a) {
@@ -125,8 +127,8 @@ KingZone zoneOf(const CVBoard& b) {
 // checked builds; release builds index the table directly).
 int pressurePenalty(int pressure) {
     assert(pressure >= 0);
-    constexpr int last = static_cast<int>(std::size(kingAttackPenaltyTable)) - 1;
-    return kingAttackPenaltyTable[std::min(pressure, last)];
+    constexpr unsigned last = std::size(kingAttackPenaltyTable) - 1;
+    return kingAttackPenaltyTable[std::min(static_cast<unsigned>(pressure), last)];  // unsigned: no sign extension
 }
 
 // The shelter counts once the king has given up castling, more under heavier pressure.
@@ -148,12 +150,12 @@ constexpr std::array<std::array<uint8_t, 8>, 128> kingNeighbours = [] {
     return table;
 }();
 
-int freeSquaresAround(const CVBoard& b, int colour) {
-    const uint8_t* pieceAt = b.pieceAt;
-    const uint16_t* enemy = b.attacksBy(colour ^ 1);
+template <int Colour>
+int freeSquaresAround(const CVBoard& b) {
+    const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
     int free = 0;
-    for (const int t : kingNeighbours[b.kingSquare[colour]])
-        if (pieceAt[t] == EMPTY && !enemy[t]) ++free;
+    for (const size_t t : kingNeighbours[b.kingSquare[Colour]])
+        if (b.squares[t] == EMPTY && !enemy[t]) ++free;
     return free;
 }
 
@@ -173,8 +175,8 @@ int16_t Evaluator::evalKingSafety() {
 }
 
 int16_t Evaluator::evalKingMobility() {
-    return static_cast<int16_t>(kingFreedomPenalty(freeSquaresAround(*board, BLACK)) -
-                                kingFreedomPenalty(freeSquaresAround(*board, WHITE)));
+    return static_cast<int16_t>(kingFreedomPenalty(freeSquaresAround<BLACK>(*board)) -
+                                kingFreedomPenalty(freeSquaresAround<WHITE>(*board)));
 }
 
 }  // namespace varnek

@@ -1,5 +1,8 @@
 // Knights and bishops: square values, outposts in the enemy's holes, trapped pieces, the bishop
 // pair, bad bishops, and whether the bishops are of opposite colours.
+#include <array>
+#include <cstddef>
+
 #include "engine/eval/bishop_colours.h"
 #include "engine/eval/eval_tables.h"
 #include "engine/eval/evaluator.h"
@@ -38,9 +41,10 @@ int knightsOf(const CVBoard& b, uint64_t enemyHoles, int phase) {
     constexpr int backward = Colour == WHITE ? -1 : 1;
     int sum = 0;
     for (uint16_t m = b.typeMask[knight]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m] + 16 * Colour].square;
+        const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
         sum += knightValueAt[s];
+        if (!((enemyHoles | knightTrapSquares<Colour>) & bit)) continue;  // most knights: neither rule
         if (enemyHoles & bit) sum += phase;
         if ((bit & knightTrapSquares<Colour>) && b.pieceAt[s + backward] == enemyPawn) sum -= TRAPPED_IN_CORNER;
     }
@@ -62,6 +66,13 @@ int trappedBishopPenalty(const CVBoard& b, int s) {
     return b.pieceAt[square(file == 0 ? 2 : 5, 2)] == enemyPawn ? BISHOP_HEMMED_IN : 0;
 }
 
+// LIGHT_BISHOPS or DARK_BISHOPS by the colour of the square a bishop stands on.
+constexpr std::array<uint8_t, 128> squareColourBit = [] {
+    std::array<uint8_t, 128> bits{};
+    for (int sq = 0; sq < 128; ++sq) bits[sq] = static_cast<uint8_t>(1 << squareColour[sq]);
+    return bits;
+}();
+
 // One colour's bishops from its own view: square values, outposts (worth `outpost` each) and
 // trapped bishops; the square colours they stand on are added to `colours` (as bishopColours()
 // tells them).
@@ -70,10 +81,11 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) 
     constexpr uint8_t bishop = Colour == WHITE ? WB : BB;
     int sum = 0;
     for (uint16_t m = b.typeMask[bishop]; m; m &= m - 1) {
-        const int s = b.pieces[lowBit16[m] + 16 * Colour].square;
+        const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
-        colours |= 1 << squareColour[s];
+        colours |= squareColourBit[s];
         sum += bishopValueAt[s];
+        if (!((enemyHoles | bishopTrapSquares<Colour>) & bit)) continue;  // most bishops: neither rule
         if (enemyHoles & bit) sum += outpost;
         if (bit & bishopTrapSquares<Colour>) sum -= trappedBishopPenalty<Colour>(b, s);
     }
@@ -97,8 +109,13 @@ int16_t Evaluator::evalBishops() {
     const int outpost = phase / 2;
     int sum = bishopsOf<WHITE>(b, pawns.holesB(), outpost, white) - bishopsOf<BLACK>(b, pawns.holesW(), outpost, black);
 
-    // 2. The pair.
+    // 2. The pair. With a pair on each side the bonuses cancel, and no bishop is on one colour
+    //    (so none is bad, and they are not opposite): nothing below adds anything.
     const int both = LIGHT_BISHOPS | DARK_BISHOPS;
+    if ((white & black) == both) {
+        oppositeBishops = 0;
+        return static_cast<int16_t>(sum);
+    }
     if (white == both) sum += BISHOP_PAIR;
     if (black == both) sum -= BISHOP_PAIR;
 

@@ -43,7 +43,7 @@ int developmentOf(const CVBoard& b, int colour, int phase, const std::array<int8
     const uint8_t queen = colour == WHITE ? WQ : BQ, pawn = colour == WHITE ? WP : BP;
     const int kingSide = colour == WHITE ? WHITE_KINGSIDE : BLACK_KINGSIDE;
     const int queenSide = colour == WHITE ? WHITE_QUEENSIDE : BLACK_QUEENSIDE;
-    auto at = [&](int file, int rank) { return b.pieceAt[sq(file, rank)]; };
+    auto at = [&](int file, int rank) { return b.squares[sq(file, rank)]; };  // the array itself: one load less
     int w = 0;
 
     // 1. Castling: keeping only one right costs a little; without rights the king belongs off
@@ -62,10 +62,15 @@ int developmentOf(const CVBoard& b, int colour, int phase, const std::array<int8
         if (rookShutIn) w -= ROOK_SHUT_IN;
     }
 
-    // 2. Minor pieces at home, and a queen that left before them.
-    const int knights = (at(1, home) == knight) + (at(6, home) == knight);
-    const int bishops = (at(2, home) == bishop) + (at(5, home) == bishop);
-    w += minorsAtHome[knights * 6 + bishops * 2 + (at(3, home) != queen)];
+    // 2. Minor pieces at home, and a queen that left before them. Both cost nothing with no
+    //    minor piece at home, so the squares are not read when the four minor pieces' home
+    //    squares stand empty (bits file * 8 + rank of the occupancy).
+    const uint64_t minorHomes = (1ull << 8 | 1ull << 16 | 1ull << 40 | 1ull << 48) << home;
+    if (b.state->occupied & minorHomes) {
+        const int knights = (at(1, home) == knight) + (at(6, home) == knight);
+        const int bishops = (at(2, home) == bishop) + (at(5, home) == bishop);
+        w += minorsAtHome[knights * 6 + bishops * 2 + (at(3, home) != queen)];
+    }
 
     // 3. Centre pawns at home blocked by a piece in front.
     for (int file : {3, 4})

@@ -159,5 +159,35 @@ TEST(DevelopmentOracle, AgreesWithTheRuleReadFromTheRows) {
     }
 }
 
+// The same with the minor pieces (and now and then the queen) of one side or both gone from
+// their home squares (the term then finds the minor pieces' squares empty in the occupancy and
+// reads none of them), or with one of those squares left as it was.
+TEST(DevelopmentOracle, AgreesWithTheMinorsAndQueenGoneFromHome) {
+    std::mt19937 rng(3141);
+    std::uniform_int_distribution<int> percent(0, 99), anyOf(0, 4);
+    constexpr int homeFiles[5] = {1, 2, 3, 5, 6};
+    EvalPosition pos;
+    for (int i = 0; i < 4000; ++i) {
+        std::string rights;
+        Rows rows = randomOpening(rng, rights);
+        for (int row : {0, 7}) {
+            if (percent(rng) < 25) continue;  // this side as it came
+            const int kept = percent(rng) < 30 ? homeFiles[anyOf(rng)] : -1;
+            const bool queenStays = percent(rng) < 50;
+            for (int f : homeFiles) {
+                const bool king = rows[row][f] == 'k' || rows[row][f] == 'K';
+                if (f != kept && !(f == 3 && queenStays) && !king) rows[row][f] = '.';
+            }
+        }
+        const std::string fen = toFen(rows, rights, (i & 1) == 0);
+        pos.set(fen);
+        Evaluator& e = pos.eval;
+        e.evalMaterial(e.material);
+        const int phase = e.material.materialPhase;
+        const int expected = slowDevelopmentOf(rows, rights, true, phase) - slowDevelopmentOf(rows, rights, false, phase);
+        ASSERT_EQ(e.evalDevelopment(), static_cast<int16_t>(expected)) << fen;
+    }
+}
+
 }  // namespace
 }  // namespace varnek::test
