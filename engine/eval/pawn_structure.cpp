@@ -28,9 +28,13 @@ constexpr uint64_t ranksStayingOnBoard(int ranks) {
 
 // The pawns of a set seen from one side: offsets are (files to the right, ranks forward), so
 // the same rule serves White moving up and Black moving down. Each query answers for every
-// square at once: bit s is set when the square df files and dr ranks forward of s is on the
-// board and holds a pawn of the set. (A file beyond the edge shifts the bit out of the word; a
-// rank beyond the edge would wrap into the next file and is masked off.)
+// square of the second to seventh rank at once: bit s is set when the square df files and dr
+// ranks forward of s is on the board and holds a pawn of the set. (A file beyond the edge shifts
+// the bit out of the word; a rank beyond the edge would wrap into the next file and is masked
+// off.) Pawns stand on the second to seventh rank only, so from a square of those ranks a step
+// of one or two ranks beyond the edge wraps onto a first or last rank bit, which is always empty:
+// only longer steps need the mask. (The answers for the first and last rank may then be junk;
+// every rule below is read on the pawns' own squares alone.)
 template <int Colour>
 class PawnSetView {
 public:
@@ -39,7 +43,7 @@ public:
         const int ranks = Colour == WHITE ? dr : -dr;
         const int shift = 8 * df + ranks;
         const uint64_t moved = shift >= 0 ? set_ >> shift : set_ << -shift;
-        return moved & ranksStayingOnBoard(ranks);
+        return ranks >= -2 && ranks <= 2 ? moved : moved & ranksStayingOnBoard(ranks);
     }
 
 private:
