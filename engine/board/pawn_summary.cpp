@@ -1,6 +1,7 @@
 #include "engine/board/pawn_summary.h"
 
 #include <bit>
+#include <cstring>
 
 #include "engine/board/cv_board.h"
 
@@ -55,17 +56,20 @@ void computePawnSummary(const CVBoard& board, PawnFileSummary& out) {
     out.pawnCount[BLACK] = static_cast<uint8_t>(popCount64(black));
     out.seventhRankFiles[WHITE] = static_cast<uint8_t>(filesWithPawnOnRank(white, 6));
     out.seventhRankFiles[BLACK] = static_cast<uint8_t>(filesWithPawnOnRank(black, 1));
-    const uint64_t whiteLeaders = white & ~belowOnFile(white), blackLeaders = black & ~aboveOnFile(black);
+    const uint64_t whiteBelow = belowOnFile(white), blackAbove = aboveOnFile(black);
+    const uint64_t whiteLeaders = white & ~whiteBelow, blackLeaders = black & ~blackAbove;
     out.passedFiles[WHITE] = static_cast<uint8_t>(occupiedFiles(whiteLeaders & ~belowOnFile(withNeighbourFiles(black))));
     out.passedFiles[BLACK] = static_cast<uint8_t>(occupiedFiles(blackLeaders & ~aboveOnFile(withNeighbourFiles(white))));
-    for (int f = 0; f < 8; ++f) {
-        const unsigned w = static_cast<uint8_t>(white >> (f * 8)), b = static_cast<uint8_t>(black >> (f * 8));
-        const int fileBase = f * 16;
-        out.mostAdvanced[WHITE][f] = w ? uint8_t(fileBase + highBit16[w]) : NO_WHITE_PAWN_SQUARE;
-        out.rearmost[WHITE][f] = w ? uint8_t(fileBase + lowBit16[w]) : NO_WHITE_PAWN_SQUARE;
-        out.mostAdvanced[BLACK][f] = b ? uint8_t(fileBase + lowBit16[b]) : NO_BLACK_PAWN_SQUARE;
-        out.rearmost[BLACK][f] = b ? uint8_t(fileBase + highBit16[b]) : NO_BLACK_PAWN_SQUARE;
-    }
+    // The highest and lowest pawn of every file at once, byte f of each word for file f (the
+    // arrays' layout): White's most advanced is its highest, Black's its lowest.
+    const uint64_t squares[4] = {highestSquaresFromFill(white | whiteBelow, NO_WHITE_PAWN_SQUARE),
+                                 lowestSquaresFromFill(black | blackAbove, NO_BLACK_PAWN_SQUARE),
+                                 lowestSquares(white, NO_WHITE_PAWN_SQUARE), highestSquares(black, NO_BLACK_PAWN_SQUARE)};
+    static_assert(std::endian::native == std::endian::little, "byte f of each word is file f");
+    std::memcpy(out.mostAdvanced[WHITE], &squares[0], 8);
+    std::memcpy(out.mostAdvanced[BLACK], &squares[1], 8);
+    std::memcpy(out.rearmost[WHITE], &squares[2], 8);
+    std::memcpy(out.rearmost[BLACK], &squares[3], 8);
 }
 
 }  // namespace varnek

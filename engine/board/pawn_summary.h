@@ -51,6 +51,43 @@ inline constexpr unsigned filesWithPawnOnRank(uint64_t pawns, int rank) { return
 inline constexpr uint8_t NO_WHITE_PAWN_SQUARE = 7;
 inline constexpr uint8_t NO_BLACK_PAWN_SQUARE = 0;
 
+// ---- All eight files at once: each file's byte of a pawn set is a lane of its own ----
+// Every bit at or below the highest bit of its file's byte, and every bit at or above the lowest.
+inline constexpr uint64_t fillDownOnFiles(uint64_t x) {
+    x |= (x >> 1) & 0x7F7F7F7F7F7F7F7Full;
+    x |= (x >> 2) & 0x3F3F3F3F3F3F3F3Full;
+    return x | ((x >> 4) & 0x0F0F0F0F0F0F0F0Full);
+}
+inline constexpr uint64_t fillUpOnFiles(uint64_t x) {
+    x |= (x << 1) & 0xFEFEFEFEFEFEFEFEull;
+    x |= (x << 2) & 0xFCFCFCFCFCFCFCFCull;
+    return x | ((x << 4) & 0xF0F0F0F0F0F0F0F0ull);
+}
+// The number of bits set in each byte, in that byte.
+inline constexpr uint64_t bitCountsOfFiles(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+// Byte f holds square file f, rank 0 (makeSquare(f, 0) = 16 f).
+inline constexpr uint64_t FILE_BASE_SQUARES = 0x7060504030201000ull;
+// Byte f holds the square of the highest pawn of file f, or `none` for an empty file, from the
+// set's fill down (a file's rank count is one more than its highest rank; no byte carries).
+inline constexpr uint64_t highestSquaresFromFill(uint64_t filledDown, uint8_t none) {
+    const uint64_t occupied = filledDown & FILE_LOW_BITS;  // a file's fill reaches rank 1
+    const uint64_t lanes = occupied * 0xFF;
+    const uint64_t squares = FILE_BASE_SQUARES + bitCountsOfFiles(filledDown) - occupied;
+    return (squares & lanes) | (FILE_LOW_BITS * none & ~lanes);
+}
+// The same for the lowest pawn of each file, from the fill up (eight less its rank count).
+inline constexpr uint64_t lowestSquaresFromFill(uint64_t filledUp, uint8_t none) {
+    const uint64_t lanes = ((filledUp >> 7) & FILE_LOW_BITS) * 0xFF;  // a file's fill reaches rank 8
+    const uint64_t squares = FILE_BASE_SQUARES + FILE_LOW_BITS * 8 - bitCountsOfFiles(filledUp);
+    return (squares & lanes) | (FILE_LOW_BITS * none & ~lanes);
+}
+inline constexpr uint64_t highestSquares(uint64_t pawns, uint8_t none) { return highestSquaresFromFill(fillDownOnFiles(pawns), none); }
+inline constexpr uint64_t lowestSquares(uint64_t pawns, uint8_t none) { return lowestSquaresFromFill(fillUpOnFiles(pawns), none); }
+
 using PawnSummaryCache = CacheTable<PawnFileSummary>;
 inline constexpr uint32_t PAWN_SUMMARY_CACHE_ENTRIES = 8192;
 

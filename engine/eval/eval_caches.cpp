@@ -5,11 +5,10 @@ namespace varnek {
 
 namespace {
 
-// The old table goes before the new one is made, so a reallocation never needs both at once.
+// The table (which always exists) frees its old entries before it takes the new ones, so a
+// reallocation never needs both at once.
 template <typename Table>
 bool recreate(std::unique_ptr<Table>& table, uint32_t count) {
-    table.reset();
-    table = std::make_unique<Table>();
     return table->create(count);
 }
 

@@ -31,7 +31,7 @@ bool isPawnEnding(int endgameType) { return endgameType >= 5 && endgameType <= 7
 }  // namespace
 
 int16_t Evaluator::storeFinal(int16_t score) {
-    if (evalCache) evalCache->store(board->state->hashKey, EvalScore{score});
+    evalCache->store(board->state->hashKey, EvalScore{score});
     return score;
 }
 
@@ -62,22 +62,22 @@ int16_t Evaluator::oppositeBishopsScale(int16_t score) {
 template <bool Traced>
 [[gnu::always_inline]] inline void Evaluator::loadRecords() {
     const PlyState* s = board->state;
-    if (!pawnCache || !pawnCache->probe(s->pawnKey, pawns)) {
+    if (!pawnCache->probe(s->pawnKey, pawns)) {
         evalPawnStructure(pawns);
-        if (pawnCache) pawnCache->store(s->pawnKey, pawns);
+        pawnCache->store(s->pawnKey, pawns);
     }
     // The pawn-ending score only for the pure pawn endings that use it, the middlegame part only
     // for the positions with king safety (and both for the eval command's trace); a record stored
     // without a part is made again when a position that needs it finds it.
     const bool withPawnEnding = Traced || isPawnEnding(material.endgameType);
-    if (kingPawnCache && kingPawnCache->probe(s->pawnKingKey, kingPawns) &&
+    if (kingPawnCache->probe(s->pawnKingKey, kingPawns) &&
         !(withPawnEnding && kingPawns.pawnEnding == PAWN_ENDING_NOT_COMPUTED) &&
         !(kingPawns.shelterW == MIDDLEGAME_NOT_COMPUTED && needsMiddlegameKingTerms<Traced>()))
         return;
     const bool withMiddlegame = needsMiddlegameKingTerms<Traced>();
     if (withPawnEnding || !kingPawnRecordOfOtherSide(withMiddlegame))
         evalKingsAndPawns(kingPawns, withPawnEnding, withMiddlegame);
-    if (kingPawnCache) kingPawnCache->store(s->pawnKingKey, kingPawns);
+    kingPawnCache->store(s->pawnKingKey, kingPawns);
 }
 
 // King safety and the middlegame king squares count above the king-safety phase.
@@ -91,7 +91,7 @@ bool Evaluator::needsMiddlegameKingTerms() const { return Traced || material.mat
 // asked for) and kingPawns now holds it, without the pawn-ending score; kingPawns may be
 // overwritten either way.
 bool Evaluator::kingPawnRecordOfOtherSide(bool withMiddlegame) {
-    if (!kingPawnCache || !kingPawnCache->probe(board->state->pawnKingKey ^ SIDE_KEY_BIT, kingPawns)) return false;
+    if (!kingPawnCache->probe(board->state->pawnKingKey ^ SIDE_KEY_BIT, kingPawns)) return false;
     if (withMiddlegame && kingPawns.shelterW == MIDDLEGAME_NOT_COMPUTED) return false;
     kingPawns.pawnEnding = PAWN_ENDING_NOT_COMPUTED;
     return true;
@@ -135,7 +135,7 @@ template <bool Traced>
 int16_t Evaluator::evaluate(int, int, int16_t& out) {
     // 1. A known position costs one probe; only the fade depends on the clock.
     EvalScore cached;
-    if (evalCache && evalCache->probe(board->state->hashKey, cached)) {
+    if (evalCache->probe(board->state->hashKey, cached)) {
         if (trace) {
             trace->fromCache = true;
             trace->cachedScore = cached.score;
@@ -162,9 +162,9 @@ int16_t Evaluator::evaluateUncachedAs() {
 
     // 3.-4. Material, and the draws that need nothing else.
     const uint64_t materialKey = materialCacheKey(board->state->materialKey);
-    if (!materialCache || !materialCache->probe(materialKey, material)) {
+    if (!materialCache->probe(materialKey, material)) {
         evalMaterial(material);
-        if (materialCache) materialCache->store(materialKey, material);
+        materialCache->store(materialKey, material);
     }
     if (material.flags & DRAWN_MATERIAL) {
         if (log) log->drawnMaterial = true;

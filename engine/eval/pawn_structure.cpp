@@ -28,9 +28,13 @@ constexpr uint64_t ranksStayingOnBoard(int ranks) {
 
 // The pawns of a set seen from one side: offsets are (files to the right, ranks forward), so
 // the same rule serves White moving up and Black moving down. Each query answers for every
-// square at once: bit s is set when the square df files and dr ranks forward of s is on the
-// board and holds a pawn of the set. (A file beyond the edge shifts the bit out of the word; a
-// rank beyond the edge would wrap into the next file and is masked off.)
+// square of the second to seventh rank at once: bit s is set when the square df files and dr
+// ranks forward of s is on the board and holds a pawn of the set. (A file beyond the edge shifts
+// the bit out of the word; a rank beyond the edge would wrap into the next file and is masked
+// off.) Pawns stand on the second to seventh rank only, so from a square of those ranks a step
+// of one or two ranks beyond the edge wraps onto a first or last rank bit, which is always empty:
+// only longer steps need the mask. (The answers for the first and last rank may then be junk;
+// every rule below is read on the pawns' own squares alone.)
 template <int Colour>
 class PawnSetView {
 public:
@@ -39,7 +43,7 @@ public:
         const int ranks = Colour == WHITE ? dr : -dr;
         const int shift = 8 * df + ranks;
         const uint64_t moved = shift >= 0 ? set_ >> shift : set_ << -shift;
-        return moved & ranksStayingOnBoard(ranks);
+        return ranks >= -2 && ranks <= 2 ? moved : moved & ranksStayingOnBoard(ranks);
     }
 
 private:
@@ -134,28 +138,38 @@ constexpr std::array<int8_t, 64> pawnValueByBit = [] {
     return values;
 }();
 
-// Pawns never stand on a first or last rank, so a file's pawns are the six middle bits of its byte.
+// Pawns never stand on a first or last rank, so a file's pawns are the six middle bits of its
+// byte: its pattern, bit r for a pawn on rank r + 2. With bit 6 set when the file is isolated (no
+// own pawn on a neighbour file) it indexes the file's score below.
 constexpr int FILE_PATTERNS = 64;
-inline constexpr unsigned filePattern(uint64_t pawns, int file) { return (pawns >> (8 * file + 1)) & (FILE_PATTERNS - 1); }
+constexpr int ISOLATED_FILE = 64;
 
-// What the pawns of one file score by their pattern (bit r for a pawn on rank r + 2): their
-// square values, less the doubled-pawn penalty of each when there are two or more, and less the
-// isolated-pawn penalty of each when the file is isolated. [isolated][file][pattern], from the
-// colour's side; the sum over the files is the sum over the pawns.
+// Byte f: the index of file f, all eight at once (the files' occupancy is bit 0 of their bytes,
+// their neighbours' the bytes beside).
+inline constexpr uint64_t fileScoreIndices(uint64_t pawns) {
+    const uint64_t occupied = fileFold(pawns) & FILE_LOW_BITS;
+    const uint64_t isolated = occupied & ~(occupied << 8) & ~(occupied >> 8);
+    return ((pawns >> 1) & (FILE_LOW_BITS * (FILE_PATTERNS - 1))) | (isolated * ISOLATED_FILE);
+}
+
+// What the pawns of one file score by their index: their square values, less the doubled-pawn
+// penalty of each when there are two or more, and less the isolated-pawn penalty of each when
+// the file is isolated. [file][index], from the colour's side; the sum over the files is the sum
+// over the pawns.
 template <int Colour>
 constexpr auto fileScore = [] {
-    std::array<std::array<std::array<int16_t, FILE_PATTERNS>, 8>, 2> scores{};
-    for (int isolated = 0; isolated < 2; ++isolated)
-        for (int f = 0; f < 8; ++f)
-            for (int pattern = 0; pattern < FILE_PATTERNS; ++pattern) {
-                const int n = std::popcount(static_cast<unsigned>(pattern));
-                int score = 0;
-                for (int r = 0; r < 6; ++r)
-                    if ((pattern >> r) & 1) score += pawnValueByBit<Colour>[8 * f + r + 1];
-                if (n >= 2) score -= n * doubledPenalty[f];
-                if (isolated) score -= n * isolatedPenalty[f];
-                scores[isolated][f][pattern] = static_cast<int16_t>(score);
-            }
+    std::array<std::array<int16_t, 2 * FILE_PATTERNS>, 8> scores{};
+    for (int f = 0; f < 8; ++f)
+        for (int index = 0; index < 2 * FILE_PATTERNS; ++index) {
+            const int pattern = index & (FILE_PATTERNS - 1);
+            const int n = std::popcount(static_cast<unsigned>(pattern));
+            int score = 0;
+            for (int r = 0; r < 6; ++r)
+                if ((pattern >> r) & 1) score += pawnValueByBit<Colour>[8 * f + r + 1];
+            if (n >= 2) score -= n * doubledPenalty[f];
+            if (index & ISOLATED_FILE) score -= n * isolatedPenalty[f];
+            scores[f][index] = static_cast<int16_t>(score);
+        }
     return scores;
 }();
 
@@ -170,12 +184,11 @@ int evalPawnsOf(const CVBoard& board, PawnInfo& out) {
     constexpr int colour = Colour;
     const PawnFileSummary& ps = board.list->pawnSummary;
     const uint64_t own = ps.pawnBits[colour], enemy = ps.pawnBits[colour ^ 1];
-    const unsigned files = occupiedFiles(own);
-    const unsigned isolatedFiles = files & ~(files << 1) & ~(files >> 1);
     // 1-3. Square values, doubled and isolated pawns, a file at a time (the square colours are
     //      counted below, all at once).
     int score = 0;
-    for (int f = 0; f < 8; ++f) score += fileScore<Colour>[(isolatedFiles >> f) & 1][f][filePattern(own, f)];
+    const uint64_t indices = fileScoreIndices(own);
+    for (int f = 0; f < 8; ++f) score += fileScore<Colour>[f][static_cast<uint8_t>(indices >> (8 * f))];
     out.pawnColours[colour * 2] = static_cast<uint8_t>(popCount64(own & ~DARK_SQUARE_BITS));
     out.pawnColours[colour * 2 + 1] = static_cast<uint8_t>(popCount64(own & DARK_SQUARE_BITS));
     // 4. Passed: the most advanced pawn of a file with no enemy pawn ahead on its own or a

@@ -4,6 +4,7 @@
 // rich in promotions and scattered pawns with few pieces, where passed pawns abound.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,28 @@ TEST(PawnSummary, MatchesSquareBySquareReading) {
         }
     }
     EXPECT_GT(passers, 1000);  // the sample is rich in passed pawns
+}
+
+// The summary reads the highest and lowest pawn of all eight files at once, each file's byte a
+// lane of its own: every byte value on every file, beside random neighbours, against a scan of the
+// byte's bits.
+TEST(PawnSummary, FileLanesMatchABitScanOfEachFile) {
+    std::mt19937_64 rng(5511);
+    for (int f = 0; f < 8; ++f)
+        for (unsigned v = 0; v < 256; ++v)
+            for (int round = 0; round < 4; ++round) {
+                const uint64_t lane = uint64_t{0xFF} << (8 * f);
+                const uint64_t bits = (rng() & ~lane) | (uint64_t{v} << (8 * f));
+                for (const uint8_t none : {NO_WHITE_PAWN_SQUARE, NO_BLACK_PAWN_SQUARE}) {
+                    const uint64_t highest = highestSquares(bits, none), lowest = lowestSquares(bits, none);
+                    for (int g = 0; g < 8; ++g) {
+                        const unsigned byte = static_cast<uint8_t>(bits >> (8 * g));
+                        const int high = byte ? std::bit_width(byte) - 1 : -1, low = byte ? std::countr_zero(byte) : -1;
+                        ASSERT_EQ(static_cast<uint8_t>(highest >> (8 * g)), high < 0 ? none : makeSquare(g, high)) << std::hex << bits;
+                        ASSERT_EQ(static_cast<uint8_t>(lowest >> (8 * g)), low < 0 ? none : makeSquare(g, low)) << std::hex << bits;
+                    }
+                }
+            }
 }
 
 }  // namespace

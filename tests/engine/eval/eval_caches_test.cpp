@@ -40,9 +40,20 @@ protected:
     }
 };
 
+// Until the hash budget sizes them the caches have no entries: nothing is kept, nothing hits (not
+// even key 0, which an allocated, cleared table answers), and clearing is harmless.
 TEST_F(EvalCaches, NoCachesUntilAllocatedAndClearingThenIsHarmless) {
-    EXPECT_EQ(evaluator.evalCache, nullptr);
-    EXPECT_EQ(evaluator.pawnCache, nullptr);
+    ASSERT_NE(evaluator.evalCache, nullptr);
+    ASSERT_NE(evaluator.pawnCache, nullptr);
+    ASSERT_NE(evaluator.kingPawnCache, nullptr);
+    ASSERT_NE(evaluator.materialCache, nullptr);
+    EXPECT_EQ(evaluator.evalCache->count(), 0u);
+    EXPECT_EQ(evaluator.pawnCache->count(), 0u);
+    EXPECT_EQ(evaluator.kingPawnCache->count(), 0u);
+    EXPECT_EQ(evaluator.materialCache->count(), 0u);
+    storeEverywhere(keyOf(0x2345, 1), 0x6789);
+    EXPECT_EQ(hits(keyOf(0x2345, 1), 0x6789), 0);
+    EXPECT_EQ(hits(0, 0), 0);
     evaluator.clearCaches();
 }
 

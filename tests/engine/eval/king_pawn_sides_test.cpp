@@ -77,7 +77,7 @@ bool recordsLoaded(const EvalPosition& pos) {
 TEST(KingPawnSides, EvaluationWithTheOtherSidesRecordCachedScoresAsAFreshOne) {
     EvalPosition cached, fresh;  // the fresh one without caches
     ASSERT_TRUE(cached.eval.allocateCaches(1 << 8, 1 << 8));
-    cached.eval.evalCache.reset();  // every evaluation loads its records
+    cached.eval.evalCache = std::make_unique<EvalCache>();  // no entries: every evaluation loads its records
     for (const std::string& fen : positions(SCALE)) {
         for (const char first : {'w', 'b'}) {
             const char second = first == 'w' ? 'b' : 'w';
@@ -160,7 +160,7 @@ std::string withoutRights(const std::string& fen) {
 TEST(KingPawnSides, RecordsOfOtherMaterialServeOnlyWhatTheyHold) {
     EvalPosition cached, fresh;  // the fresh one without caches
     ASSERT_TRUE(cached.eval.allocateCaches(1 << 8, 1 << 8));
-    cached.eval.evalCache.reset();
+    cached.eval.evalCache = std::make_unique<EvalCache>();
     std::mt19937 rng(57721);
     std::vector<std::string> fens;
     appendRandomGamePositions(rng, 30 / SCALE, 120, fens);
