@@ -82,8 +82,7 @@ void CVBoard::removeCapturedPiece(int code, int slot, int victimColour) {
 inline void CVBoard::advancePly(Move m) {
     ++nodeCount;
     ++ply;
-    sideToMove ^= 1;
-    opponent ^= 1;
+    flipSides();
     assert(ply < PLY_RECORDS);
     copyPlyState(state + 1, state);
     list->movePlayed = m;
