@@ -16,7 +16,9 @@
 // - state == plyStates + ply and list == moveLists + ply while the board is searched.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/board/pawn_summary.h"
@@ -260,6 +262,15 @@ private:
     void pointAttacksAtState() {
         whiteAttacks = state->attacks;
         blackAttacks = state->attacks + 8;
+    }
+    // Flips sideToMove and opponent, two adjacent bytes, in one 16-bit XOR (byte by byte the
+    // compiler loads, combines and stores them through a vector register).
+    void flipSides() {
+        static_assert(offsetof(CVBoard, opponent) == offsetof(CVBoard, sideToMove) + 1);
+        uint16_t both;
+        std::memcpy(&both, &sideToMove, sizeof both);
+        both ^= 0x0101;
+        std::memcpy(&sideToMove, &both, sizeof both);
     }
 };
 

@@ -82,8 +82,7 @@ void CVBoard::removeCapturedPiece(int code, int slot, int victimColour) {
 inline void CVBoard::advancePly(Move m) {
     ++nodeCount;
     ++ply;
-    sideToMove ^= 1;
-    opponent ^= 1;
+    flipSides();
     assert(ply < PLY_RECORDS);
     copyPlyState(state + 1, state);
     list->movePlayed = m;
@@ -101,8 +100,10 @@ void CVBoard::loadPawnSummary() {
 }
 
 // The moves that neither castle, take en passant nor promote (nor pass): a piece goes from `from`
-// to `to`, perhaps taking the piece there. The keys come first, each term worked out once for all
-// of them, so that the new position's table slots start loading now and arrive while make runs.
+// to `to`, perhaps taking the piece there. The keys come right after the record's copy, each term
+// worked out once for all of them, so that the new position's table slots start loading now and
+// arrive while make runs. (Copying first keeps fewer values live across the copy, so fewer go to
+// the stack; the copy takes a few cycles, nothing beside the time a table slot takes to load.)
 void CVBoard::makeMove(Move m) {
     const int flags = m.flags;
     if ((flags & (EN_PASSANT | CASTLE | PROMOTION)) || m.word() == NULL_MOVE.word()) {
@@ -110,9 +111,13 @@ void CVBoard::makeMove(Move m) {
         return;
     }
     const int from = m.from, to = m.to, p = m.piece;
-    const PlyState* old = state;
 
-    // 0. Key terms. Every key takes the expiring and opened e.p. squares; both pawn keys the pawns
+    // 1. The new ply; its record starts as a copy of the old one.
+    advancePly(m);
+    PlyState* s = state;
+    const PlyState* old = s - 1;
+
+    // 2. Key terms. Every key takes the expiring and opened e.p. squares; both pawn keys the pawns
     //    moved or taken, the pawn-king key the king's step and the castling rights as well; the
     //    hash key every piece term and the castling rights. The side bit is no XOR term (a key's
     //    own bit 32 may be set): OR'ed into the terms, it flips the bit whatever they hold.
@@ -147,9 +152,6 @@ void CVBoard::makeMove(Move m) {
     prefetchOnMake[0].run(key);
     prefetchOnMake[1].run(key);
 
-    // 1. The new ply; its record starts as a copy of the old one.
-    advancePly(m);
-    PlyState* s = state;
     const int mover = opponent, victim = sideToMove;
     s->hashKey = key;
     pawnTerms ^= sharedTerms;
@@ -159,7 +161,7 @@ void CVBoard::makeMove(Move m) {
     s->castleRights = static_cast<uint8_t>(rights);
     s->halfmoveClock = (typeOf(p) == PAWN || (flags & CAPTURE)) ? 0 : static_cast<uint16_t>(s->halfmoveClock + 1);
 
-    // 2. The victim leaves (it still stands on `to`), then the mover goes, the rays of the sliders
+    // 3. The victim leaves (it still stands on `to`), then the mover goes, the rays of the sliders
     //    that reach `from` continued and those that reach an empty `to` cut back.
     const int slot = slotOn(from);
     if (flags & CAPTURE) {
@@ -180,10 +182,10 @@ void CVBoard::makeMove(Move m) {
     moveOwnAttacks(*this, p, from, to, slotBit(slot), (flags & CAPTURE) != 0);
     if (!(flags & CAPTURE)) toggleRaysThrough(*this, to, sliders);
 
-    // 3. Check status: the mover's masks (at offset 8 for Black) on the king of the side to move.
+    // 4. Check status: the mover's masks (at offset 8 for Black) on the king of the side to move.
     list->inCheck = s->attacks[kingSquare[victim] + 8 * mover] != 0;
 
-    // 4. Pawn summary: the previous ply's when no pawn moved or was taken; otherwise from the
+    // 5. Pawn summary: the previous ply's when no pawn moved or was taken; otherwise from the
     //    cache, computed only on a miss.
     if (typeOf(p) != PAWN && typeOf(flags & 15) != PAWN)
         list->pawnSummary = (list - 1)->pawnSummary;

@@ -9,8 +9,7 @@ void CVBoard::unmakeMove() {
     --state;
     --list;
     --ply;
-    sideToMove ^= 1;
-    opponent ^= 1;
+    flipSides();
     pointAttacksAtState();
 
     // 2. The null move touched nothing else.
