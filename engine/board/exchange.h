@@ -22,10 +22,8 @@ inline int xrayBehind(const CVBoard& b, int sq, int to) {
 // the attacker sets already (passed by value, so that the caller keeps them in registers).
 Score playExchange(const CVBoard& b, Move m, unsigned whiteAttackers, unsigned blackAttackers, int gain);
 
-// CVBoard::see: the material outcome of the captures on m.to, m first; Play is playExchange or
-// its inline form (exchange_play.h).
-template <auto Play = playExchange>
-[[gnu::always_inline]] inline Score exchangeValue(const CVBoard& b, Move m) {
+// CVBoard::see: the material outcome of the captures on m.to, m first.
+inline Score exchangeValue(const CVBoard& b, Move m) {
     const int to = m.to;
     unsigned attackers[2] = {b.whiteAttacks[to], b.blackAttacks[to]};
     int gain = pieceValue(m.flags & 15);
@@ -36,7 +34,7 @@ template <auto Play = playExchange>
     if (const int behind = xrayBehind(b, m.from, to); behind >= 0)
         attackers[colourOf(b.pieceAt[behind])] |= CVBoard::slotBit(b.slotAt[behind]);
     if (attackers[colourOf(m.piece) ^ 1] == 0) return static_cast<Score>(gain);
-    return Play(b, m, attackers[WHITE], attackers[BLACK], gain);
+    return playExchange(b, m, attackers[WHITE], attackers[BLACK], gain);
 }
 
 }  // namespace varnek

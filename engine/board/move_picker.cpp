@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/board/exchange_play.h"
 #include "engine/board/largest_key.h"
 #include "engine/board/move_list_ops.h"
 
@@ -37,7 +36,7 @@ void CVBoard::pickFirstCapture() {
     const int end = l->captureEnd;
     // The first capture leads until one scores above it.
     if (l->sortKeys[0]) {
-        l->scores[0] = exchangeValue<playExchangeInline>(*this, l->moves[0]);
+        l->scores[0] = exchangeValue(*this, l->moves[0]);
         l->sortKeys[0] = 0;
     }
     int best = 0;
@@ -45,7 +44,7 @@ void CVBoard::pickFirstCapture() {
     for (int i = 1; i < end; ++i) {
         if (l->scores[i] <= bestScore) continue;
         if (l->sortKeys[i]) {
-            l->scores[i] = exchangeValue<playExchangeInline>(*this, l->moves[i]);
+            l->scores[i] = exchangeValue(*this, l->moves[i]);
             l->sortKeys[i] = 0;
             if (l->scores[i] <= bestScore) continue;
         }
@@ -70,7 +69,7 @@ void CVBoard::scoreRemainingCaptures() {
     MoveList* l = list;
     for (int i = l->nextIndex; i < l->captureEnd; ++i)
         if (l->sortKeys[i]) {
-            l->scores[i] = exchangeValue<playExchangeInline>(*this, l->moves[i]);
+            l->scores[i] = exchangeValue(*this, l->moves[i]);
             l->sortKeys[i] = 0;
         }
     sortByScore(l, l->nextIndex, l->captureEnd);
