@@ -74,7 +74,7 @@ template <int Colour>
 // The exchange after Us captured first: Them and Us answer in turn, each with its cheapest piece,
 // until a side has nothing left to capture with.
 template <int Us>
-Score playExchangeOf(const CVBoard& b, Move m, unsigned ours, unsigned theirs, int gain) {
+[[gnu::always_inline]] inline Score playExchangeOf(const CVBoard& b, Move m, unsigned ours, unsigned theirs, int gain) {
     constexpr int Them = Us ^ 1;
     const int to = m.to;
     int onSquare = pieceValue(m.piece);
