@@ -111,7 +111,7 @@ void quiets(CVBoard& b) {
         auto addQuiet = [&](int to) {
             if (n >= MAX_MOVES) return;
             moves[n] = std::bit_cast<Move>(fromAndPiece | Move{0, 0, uint8_t(to), 0}.word());
-            sortKeys[n] = counters[to * 128];
+            sortKeys[n] = counters[static_cast<unsigned>(to) * 128];  // to is a square: no sign to extend
             ++n;
         };
         const DirectionList& dirs = genDirs[code];

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/board/exchange_play.h"
 #include "engine/board/largest_key.h"
 #include "engine/board/move_list_ops.h"
 
@@ -35,18 +34,22 @@ void CVBoard::prepareMoves(bool capturesOnly) {
 void CVBoard::pickFirstCapture() {
     MoveList* l = list;
     const int end = l->captureEnd;
-    int best = -1;
-    int bestScore = 0;
-    for (int i = 0; i < end; ++i) {
-        if (best >= 0 && l->scores[i] <= bestScore) continue;
+    // The first capture leads until one scores above it.
+    if (l->sortKeys[0]) {
+        l->scores[0] = exchangeValue(*this, l->moves[0]);
+        l->sortKeys[0] = 0;
+    }
+    int best = 0;
+    int bestScore = l->scores[0];
+    for (int i = 1; i < end; ++i) {
+        if (l->scores[i] <= bestScore) continue;
         if (l->sortKeys[i]) {
-            l->scores[i] = exchangeValue<playExchangeInline>(*this, l->moves[i]);
+            l->scores[i] = exchangeValue(*this, l->moves[i]);
             l->sortKeys[i] = 0;
+            if (l->scores[i] <= bestScore) continue;
         }
-        if (best < 0 || l->scores[i] > bestScore) {
-            best = i;
-            bestScore = l->scores[i];
-        }
+        best = i;
+        bestScore = l->scores[i];
     }
     // The leader swaps its way to the front, an entry at a time: the shift is short, and as swaps
     // (not copies) the compiler leaves it a plain loop rather than three calls to memmove.
@@ -66,7 +69,7 @@ void CVBoard::scoreRemainingCaptures() {
     MoveList* l = list;
     for (int i = l->nextIndex; i < l->captureEnd; ++i)
         if (l->sortKeys[i]) {
-            l->scores[i] = exchangeValue<playExchangeInline>(*this, l->moves[i]);
+            l->scores[i] = exchangeValue(*this, l->moves[i]);
             l->sortKeys[i] = 0;
         }
     sortByScore(l, l->nextIndex, l->captureEnd);

@@ -68,7 +68,7 @@ inline constexpr uint32_t MATERIAL_KEY_SEED = 0x12345678u;
 // attacker towards target when a piece of that code could attack along d on an empty board, else
 // 0. Kings and knights give the single step (-d); pawns only their two capture differences.
 struct StepTables {
-    int8_t step[16][240];  // [code][d + 119]; codes 6, 7, 14, 15 stay zero
+    int8_t step[16][256];  // [code][d + 119]; codes 6, 7, 14, 15 stay zero; rows of 256, found by a shift
 };
 
 namespace detail {
