@@ -2,7 +2,10 @@
 // another ply, and when the tablebases are asked and how their answer is moved by the ply.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/search/transposition_table.h"
+#include "tests/support/position_samples.h"
 #include "tests/support/search_setup.h"
 
 namespace varnek::test {
@@ -103,6 +106,56 @@ TEST(SearchNode, TheFiftyMoveRuleHoldsFromTheHundredAndFirstPlyUnlessMated) {
         setup.board().state->halfmoveClock = static_cast<uint16_t>(c.clock);
         EXPECT_EQ(setup.searcher().IsDraw(), c.draw) << c.fen << " at " << c.clock;
     }
+}
+
+// Nodes join the search path only where their key is read below them (the hash-move search, the
+// horizon's quiet checks, the move loop), so every way out of a node must leave the path as it
+// found it: horizon nodes, table answers, nodes in check and nodes deep enough for the hash-move
+// search, each from the root and from a node two plies in.
+TEST(SearchNode, EveryKindOfNodeLeavesTheKeyHistoryAsItFoundIt) {
+    const std::vector<RefPosition> positions = samplePositions(SANITIZED_BUILD ? 4 : 16, 23);
+    const int depths[] = {0, 64, ONE_PLY, 3 * ONE_PLY, HASH_MOVE_SEARCH_DEPTH};
+    int searched = 0;
+    for (const RefPosition& p : positions) {
+        SearchSetup setup(p.fen());
+        setup.engine->hashMegabytes = 1;
+        setup.engine->SetupHashTables();
+        setup.attach();
+        EngineController& e = *setup.engine;
+        if (e.keyHistoryCount != 1) continue;
+        for (int plies : {0, 2}) {
+            if (plies == 2) {
+                // Two legal moves in, so that the node has moves behind it on the path.
+                CVBoard& b = setup.board();
+                b.prepareMoves(false);
+                bool made = false;
+                for (Move m = b.getNextMove(); m.isValid() && !made; m = b.getNextMove()) {
+                    b.makeMove(m);
+                    if (b.attacksBy(b.sideToMove)[b.kingSquare[b.opponent]] == 0) {
+                        e.keyHistory[e.keyHistoryCount++] = b.state->hashKey;
+                        made = true;
+                    } else {
+                        b.unmakeMove();
+                    }
+                }
+                if (!made) break;
+                passMoves(b, 1);
+                e.keyHistory[e.keyHistoryCount++] = b.state->hashKey;
+            }
+            const std::vector<uint64_t> keys(e.keyHistory, e.keyHistory + e.keyHistoryCount);
+            for (const int depth : depths) {
+                Untouched untouched(setup);
+                for (int round = 0; round < 2; ++round) {  // the second round meets the table's entries
+                    setup.searcher().Search(depth, -MATE, MATE - 1, 1);
+                    EXPECT_EQ(untouched.difference(), "") << p.fen() << " at depth " << depth << ", ply " << plies;
+                    EXPECT_EQ(std::vector<uint64_t>(e.keyHistory, e.keyHistory + e.keyHistoryCount), keys)
+                        << p.fen() << " at depth " << depth << ", ply " << plies;
+                    ++searched;
+                }
+            }
+        }
+    }
+    EXPECT_GT(searched, 100);
 }
 
 }  // namespace
