@@ -155,7 +155,8 @@ TEST(SearchNode, EveryKindOfNodeLeavesTheKeyHistoryAsItFoundIt) {
             }
         }
     }
-    EXPECT_GT(searched, 100);
+    // Most positions give both starting plies: ten searches each.
+    EXPECT_GT(searched, 5 * static_cast<int>(positions.size()));
 }
 
 }  // namespace
