@@ -66,11 +66,17 @@ int trappedBishopPenalty(const CVBoard& b, int s) {
     return b.pieceAt[square(file == 0 ? 2 : 5, 2)] == enemyPawn ? BISHOP_HEMMED_IN : 0;
 }
 
-// LIGHT_BISHOPS or DARK_BISHOPS by the colour of the square a bishop stands on.
-constexpr std::array<uint8_t, 128> squareColourBit = [] {
-    std::array<uint8_t, 128> bits{};
-    for (int sq = 0; sq < 128; ++sq) bits[sq] = static_cast<uint8_t>(1 << squareColour[sq]);
-    return bits;
+// What the square a bishop stands on gives it: its square value, and LIGHT_BISHOPS or
+// DARK_BISHOPS by its colour (side by side, so that the walk holds one table's address).
+struct BishopSquare {
+    int8_t value;
+    uint8_t colourBit;
+};
+constexpr std::array<BishopSquare, 128> bishopSquares = [] {
+    std::array<BishopSquare, 128> squares{};
+    for (int sq = 0; sq < 128; ++sq)
+        squares[sq] = {bishopValueAt[sq], static_cast<uint8_t>(1 << squareColour[sq])};
+    return squares;
 }();
 
 // One colour's bishops from its own view: square values, outposts (worth `outpost` each) and
@@ -83,8 +89,8 @@ int bishopsOf(const CVBoard& b, uint64_t enemyHoles, int outpost, int& colours) 
     for (uint16_t m = b.typeMask[bishop]; m; m &= m - 1) {
         const size_t s = b.pieces[lowBit16[m] + 16 * Colour].square;
         const uint64_t bit = squareBit[s];
-        colours |= squareColourBit[s];
-        sum += bishopValueAt[s];
+        colours |= bishopSquares[s].colourBit;
+        sum += bishopSquares[s].value;
         if (!((enemyHoles | bishopTrapSquares<Colour>) & bit)) continue;  // most bishops: neither rule
         if (enemyHoles & bit) sum += outpost;
         if (bit & bishopTrapSquares<Colour>) sum -= trappedBishopPenalty<Colour>(b, s);
