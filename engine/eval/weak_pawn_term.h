@@ -23,10 +23,13 @@ inline int weakPawnsOf(const CVBoard& b, const PawnInfo& pawns, const KingPawnIn
     if (!weak) return 0;
     const uint16_t* own = Colour == WHITE ? b.whiteAttacks : b.blackAttacks;
     const uint16_t* enemy = Colour == WHITE ? b.blackAttacks : b.whiteAttacks;
+    // The penalty table read at the excess itself (its middle entry is an excess of 0), the counts
+    // taken as 64-bit words so that the index needs no widening.
+    const int8_t* const penaltyOfExcess = piece_terms::weakPawnPenaltyByAnyExcess.data() + piece_terms::MAX_ATTACKERS;
     int sum = 0;
     for (uint64_t bits = weak; bits; bits &= bits - 1) {
         const int s = squareOfBit(std::countr_zero(bits));
-        sum -= piece_terms::weakPawnPenalty(popCount16(enemy[s]) - popCount16(own[s]));
+        sum -= penaltyOfExcess[static_cast<int64_t>(std::popcount(uint64_t{enemy[s]})) - std::popcount(uint64_t{own[s]})];
     }
     // The exposed ones (few) pay more.
     for (uint64_t bits = weak & exposedWeakPawnsOf<Colour>(kp.fileFlags); bits; bits &= bits - 1) {
