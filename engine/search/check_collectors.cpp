@@ -7,8 +7,8 @@
 namespace varnek {
 
 // The pawn's other capture square holds an enemy piece worth more than a pawn.
-template <int Us>
-void MateFinder<Us>::collectPawnPush(Move m) {
+template <int Us, bool Collect>
+void MateFinder<Us, Collect>::collectPawnPush(Move m) {
     if (listFull()) return;
     for (int p : Mine::pawnFrom) {
         const int t = m.to - p;
@@ -20,8 +20,8 @@ void MateFinder<Us>::collectPawnPush(Move m) {
 
 // From an empty, unattacked square the knight also forks a queen or rook, or hits a piece that
 // nothing defends.
-template <int Us>
-void MateFinder<Us>::collectKnight(Move m) {
+template <int Us, bool Collect>
+void MateFinder<Us, Collect>::collectKnight(Move m) {
     if (listFull() || (m.flags & CAPTURE) || enemy[m.to] != 0) return;
     for (int j : knightSteps) {
         const int t = m.to + j;
@@ -36,8 +36,8 @@ void MateFinder<Us>::collectKnight(Move m) {
 
 // From an empty square that the enemy leaves alone (or that we cover twice) the checker also
 // sees, along another line of its kind, an undefended piece, or a heavier piece than itself.
-template <int Us>
-void MateFinder<Us>::collectSlider(Move m, bool diagonal) {
+template <int Us, bool Collect>
+void MateFinder<Us, Collect>::collectSlider(Move m, bool diagonal) {
     if (listFull() || (m.flags & CAPTURE)) return;
     if (enemy[m.to] != 0 && popCount16(own[m.to]) < 2) return;
     const int* steps = diagonal ? bishopSteps : rookSteps;
@@ -56,8 +56,8 @@ void MateFinder<Us>::collectSlider(Move m, bool diagonal) {
 
 // The piece that uncovers the check also attacks: the king, the queen or a rook, or an
 // undefended piece (a pawn: any enemy piece; a king: an undefended neighbour, from a safe square).
-template <int Us>
-void MateFinder<Us>::collectDiscovered(Move m) {
+template <int Us, bool Collect>
+void MateFinder<Us, Collect>::collectDiscovered(Move m) {
     if (listFull()) return;
     const int to = m.to;
     auto heavyOrLoose = [&](int t) {

@@ -12,7 +12,9 @@
 
 namespace varnek {
 
-template <int Us>
+// With Collect false only the answer is wanted: the candidates that do not mate are not looked
+// at again for the check list, which stays empty.
+template <int Us, bool Collect = true>
 class MateFinder {
 public:
     using S = Side<Us>;

@@ -17,8 +17,8 @@ namespace varnek {
 // a new attack can only come from the piece on `to` or along a line through a square that was
 // emptied: the origin, and the lifted king's (run() has made sure that nothing of ours attacked
 // the king before, so only the lines from the king through those two squares can reach past it).
-template <int Us>
-bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::noFlight(int origin, int to, bool liftKing) {
     if (liftKing) a[k] = EMPTY;
     assert(Mine::any(a, k));
     bool mate = true;
@@ -34,16 +34,16 @@ bool MateFinder<Us>::noFlight(int origin, int to, bool liftKing) {
 }
 
 // sq lies strictly between the checker and the enemy king.
-template <int Us>
-bool MateFinder<Us>::between(int sq, int checkerSquare) const {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::between(int sq, int checkerSquare) const {
     const int u = lineStep(checkerSquare - k);  // from the checker towards the king
     return u != 0 && lineStep(sq - k) == u && lineStep(checkerSquare - sq) == u;
 }
 
 // An enemy bishop, rook or queen that attacked the origin sees on through it now: it must not
 // reach a square of the checking line.
-template <int Us>
-bool MateFinder<Us>::revealedBlock(int origin, int checkerSquare) const {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::revealedBlock(int origin, int checkerSquare) const {
     unsigned sliders = enemy[origin] & (b.typeMask[S::enemy(BISHOP)] | b.typeMask[S::enemy(ROOK)] |
                                         b.typeMask[S::enemy(QUEEN)]);
     for (; sliders; sliders &= sliders - 1) {
@@ -59,8 +59,8 @@ bool MateFinder<Us>::revealedBlock(int origin, int checkerSquare) const {
 // tried with every bishop or queen (rook or queen) that reaches it; our own piece on the line
 // with a slider of ours behind it may uncover a check. The walk ends where the enemy could
 // block on the square itself.
-template <int Us>
-bool MateFinder<Us>::sliderChecks(bool diagonal) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::sliderChecks(bool diagonal) {
     const int* steps = diagonal ? bishopSteps : rookSteps;
     const unsigned checkers = b.typeMask[diagonal ? S::bishop : S::rook] | b.typeMask[S::queen];
     const unsigned blockers = ~(enemyKingBit | b.typeMask[S::enemy(PAWN)]);
@@ -96,20 +96,20 @@ bool MateFinder<Us>::sliderChecks(bool diagonal) {
     return false;
 }
 
-template <int Us>
-bool MateFinder<Us>::directSliderCheck(int origin, int t, bool diagonal) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::directSliderCheck(int origin, int t, bool diagonal) {
     const uint8_t code = a[origin];
     const Move m = moveOf(origin, code, t, a[t]);
     Trial trial(a, origin, t, code);
     if (exposesOwnKing(origin)) return false;
     if (noFlight(origin, t, true) && !revealedBlock(origin, t)) return true;
-    collectSlider(m, diagonal);
+    if constexpr (Collect) collectSlider(m, diagonal);
     return false;
 }
 
 // Every move of the piece on `origin` off the line from the enemy king to our slider.
-template <int Us>
-bool MateFinder<Us>::discoveredChecks(int origin, int slider, int d) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::discoveredChecks(int origin, int slider, int d) {
     const uint8_t code = a[origin];
     auto offLine = [&](int to) {
         const int along = lineStep(origin - to);
@@ -159,8 +159,8 @@ bool MateFinder<Us>::discoveredChecks(int origin, int slider, int d) {
 
 // The uncovered slider mates when the enemy can neither take it (the king aside, which the
 // flight test covers) nor put anything between it and the king.
-template <int Us>
-bool MateFinder<Us>::tryDiscovered(int origin, int to, uint8_t code, int slider, int d) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::tryDiscovered(int origin, int to, uint8_t code, int slider, int d) {
     const bool promotion = code != a[origin];
     const Move m = moveOf(origin, code, to, a[to], promotion);
     Trial trial(a, origin, to, code);
@@ -170,13 +170,13 @@ bool MateFinder<Us>::tryDiscovered(int origin, int to, uint8_t code, int slider,
         for (int t = origin + d; t != slider && !blockable; t += d) blockable = Theirs::canReach(a, t);
         if (!blockable && noFlight(origin, to, true)) return true;
     }
-    collectDiscovered(m);
+    if constexpr (Collect) collectDiscovered(m);
     return false;
 }
 
 // Step 4: knight checks from squares the enemy does not attack at all.
-template <int Us>
-bool MateFinder<Us>::knightChecks() {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::knightChecks() {
     const unsigned knights = b.typeMask[S::knight];
     for (int j : knightSteps) {
         const int t = k + j;
@@ -187,15 +187,15 @@ bool MateFinder<Us>::knightChecks() {
             Trial trial(a, origin, t, S::knight);
             if (exposesOwnKing(origin)) continue;
             if (noFlight(origin, t, false)) return true;
-            collectKnight(m);
+            if constexpr (Collect) collectKnight(m);
         }
     }
     return false;
 }
 
 // Step 5: pawn checks onto the two squares from which a pawn of ours attacks the king.
-template <int Us>
-bool MateFinder<Us>::pawnChecks() {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::pawnChecks() {
     for (int p : Mine::pawnFrom) {
         const int t = k + p;
         if (!onBoard(t) || (enemy[t] & ~enemyKingBit) != 0) continue;
@@ -224,26 +224,26 @@ bool MateFinder<Us>::pawnChecks() {
     return false;
 }
 
-template <int Us>
-bool MateFinder<Us>::tryPawnPush(int from, int t) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::tryPawnPush(int from, int t) {
     const Move m = moveOf(from, S::pawn, t, EMPTY);
     Trial trial(a, from, t, S::pawn);
     if (exposesOwnKing(from)) return false;
     if (!Theirs::withoutKing(a, t) && noFlight(from, t, false)) return true;
-    collectPawnPush(m);
+    if constexpr (Collect) collectPawnPush(m);
     return false;
 }
 
-template <int Us>
-bool MateFinder<Us>::tryPawnCapture(int from, int t) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::tryPawnCapture(int from, int t) {
     Trial trial(a, from, t, S::pawn);
     return !exposesOwnKing(from) && !Theirs::withoutKing(a, t) && noFlight(from, t, false);
 }
 
 // Step 6: a pawn on the seventh rank promotes to a queen that checks along a line nothing can
 // block, or to a knight that checks.
-template <int Us>
-bool MateFinder<Us>::promotions() {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::promotions() {
     for (unsigned pawns = b.typeMask[S::pawn]; pawns; pawns &= pawns - 1) {
         const int from = b.pieces[lowBit16[pawns] + S::ownSlots].square;
         if (rankOf(from) != S::seventhRank) continue;
@@ -264,8 +264,8 @@ bool MateFinder<Us>::promotions() {
 }
 
 // The pawn is already lifted from `from`.
-template <int Us>
-bool MateFinder<Us>::tryPromotion(int from, int to) {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::tryPromotion(int from, int to) {
     if (Theirs::withoutKing(a, to)) return false;
     Trial trial(a, from, to, S::queen);
     const int u = lineStep(to - k);  // from the queen towards the king
@@ -278,8 +278,8 @@ bool MateFinder<Us>::tryPromotion(int from, int to) {
     return attackStep(S::knight, to - k) != 0 && noFlight(from, to, false);
 }
 
-template <int Us>
-bool MateFinder<Us>::run() {
+template <int Us, bool Collect>
+bool MateFinder<Us, Collect>::run() {
     // 1. We are in check: no quick answer. The enemy king is attacked: the last move was illegal.
     b.list->checkCount = 0;
     if (enemy[K] != 0) return false;
@@ -296,6 +296,11 @@ bool MateFinder<Us>::run() {
 bool Searcher::MateInOne(int side) {
     if (side == WHITE) return MateFinder<WHITE>(*this).run();
     return MateFinder<BLACK>(*this).run();
+}
+
+bool Searcher::MateInOneAnswer(int side) {
+    if (side == WHITE) return MateFinder<WHITE, false>(*this).run();
+    return MateFinder<BLACK, false>(*this).run();
 }
 
 }  // namespace varnek

@@ -33,7 +33,8 @@ Score Searcher::CheckerSearch(int square, int n) {
         timeCheckCountdown = TimeCheckInterval();
         if (TimeUpInSearch()) return 0;
     }
-    if (n > 0 && MateInOne(b.sideToMove)) return static_cast<Score>(MATE - 1 - ply);
+    // (The checks tried below are the piece's own, so the mate test's check list is not wanted.)
+    if (n > 0 && MateInOneAnswer(b.sideToMove)) return static_cast<Score>(MATE - 1 - ply);
 
     // 2. The checker was taken.
     const Move last = ply > 0 ? b.moveLists[ply - 1].movePlayed : NO_MOVE;

@@ -140,7 +140,10 @@ public:
     // Quiesce past its first step, for a node whose line is already cleared and whose last move
     // is known to be legal (the horizon of Search).
     Score QuiesceLegalNode(int alpha, int beta);
+    // Whether `side` mates at once; the ply's check list keeps the checks that do not mate but
+    // threaten something. MateInOneAnswer gives the same answer and leaves the list empty.
     bool MateInOne(int side);
+    bool MateInOneAnswer(int side);
     Score PerpetualCheck(int square);
     Score CheckerSearch(int square, int n);
     Score EvaderSearch(int square, int n);

@@ -161,6 +161,32 @@ TEST(MateInOne, CheckListKeepsAtMostTwelveMoves) {
     }
 }
 
+// The answer alone (for the perpetual-check search, which tries its own checks): the same answer
+// as the full test on game positions and crowded random ones, the board untouched, no checks kept.
+TEST(MateInOne, AnswerAloneAgreesWithTheFullTestAndKeepsNoChecks) {
+    std::vector<RefPosition> positions = samplePositions(SANITIZED_BUILD ? 300 : 1500, 23);
+    std::mt19937 rng(24);
+    for (int i = 0; i < (SANITIZED_BUILD ? 1000 : 6000); ++i)
+        positions.emplace_back(randomFen(rng, {3, 8, i % 3 == 0 ? "QQRBNN" : "QRRBN", i % 2 == 0}));
+    SearchSetup setup;
+    int mates = 0, withChecks = 0;
+    for (const RefPosition& p : positions) {
+        setup.set(p.fen());
+        CVBoard& b = setup.board();
+        const bool full = setup.searcher().MateInOne(b.sideToMove);
+        withChecks += b.list->checkCount > 0;
+        b.list->checkCount = 3;  // the answer alone must empty the list as well
+        Untouched untouched(setup);
+        const bool alone = setup.searcher().MateInOneAnswer(b.sideToMove);
+        ASSERT_EQ(alone, full) << p.fen();
+        ASSERT_EQ(untouched.difference(), "") << p.fen();
+        ASSERT_EQ(b.list->checkCount, 0) << p.fen();
+        mates += full;
+    }
+    EXPECT_GT(mates, 50);
+    EXPECT_GT(withChecks, 150);
+}
+
 // ---- Soundness and misses over many positions ----
 
 // What kind of mate a mating move gives, for the miss figures.
