@@ -7,6 +7,7 @@
 #include "engine/eval/endgame_recognizers.h"
 #include "engine/eval/eval_caches.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/king_safety.h"
 #include "engine/eval/weak_pawn_term.h"
 
 namespace varnek {
@@ -113,7 +114,7 @@ template <bool Traced>
     const int rooks = (types[WR] | types[BR] | types[WQ] | types[BQ]) ? evalHeavyPieces() : 0;
     int king = 0;
     if (phase > KING_SAFETY_PHASE)
-        king = 2 * evalKingSafety();
+        king = 2 * king_safety::kingSafetyTerm(*board, kingPawns, kingAttack, phase);
     else if (material.pieceUnits[WHITE] > KING_MOBILITY_UNITS || material.pieceUnits[BLACK] > KING_MOBILITY_UNITS)
         king = evalKingMobility();
     const int development = phase >= MIDDLEGAME_PHASE ? evalDevelopment() : 0;
