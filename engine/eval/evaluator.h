@@ -53,7 +53,7 @@ inline constexpr uint8_t PAWN_FLAG_BLACK_PASSED_KINGSIDE = 1 << 7;
 // Everything that depends only on pawns, kings, castling rights and the side to move (cached
 // under the pawn-king key).
 // The middlegame part (kingMiddlegame and the shelters) is left out of records made for
-// positions without king safety: then shelterW holds MIDDLEGAME_NOT_COMPUTED, the other two 0.
+// positions without king safety: then shelterW holds MIDDLEGAME_NOT_COMPUTED, the others 0.
 struct KingPawnInfo {
     int16_t kingMiddlegame;  // used when materialPhase >= 6
     int16_t kingEndgame;     // used when materialPhase < 6
@@ -63,7 +63,9 @@ struct KingPawnInfo {
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED
-    uint8_t unused[2];       // free (the entry keeps its 32 bytes)
+    int8_t shelterThirdW;    // shelterW / 3 and shelterB / 3 for a side that may no longer castle
+    int8_t shelterThirdB;    // (else 0, and 0 without the middlegame part): the share king safety
+                             // counts without pressure (|shelter| <= 185)
 };
 inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
 inline constexpr int16_t PAWN_ENDING_NOT_COMPUTED = INT16_MIN;  // the record was made for a position with pieces

@@ -132,9 +132,10 @@ inline int pressurePenalty(int pressure) {
     return piece_terms::kingAttackPenaltyTable[std::min(static_cast<unsigned>(pressure), last)];  // unsigned: no sign extension
 }
 
-// The shelter counts once the king has given up castling, more under heavier pressure.
-inline int shelterShare(int shelter, int pressure) {
-    if (pressure == 0) return shelter / 3;
+// The shelter counts once the king has given up castling, more under heavier pressure; its third
+// comes from the king-pawn record, which keeps it beside the shelter.
+inline int shelterShare(int shelter, int third, int pressure) {
+    if (pressure == 0) return third;
     if (pressure <= 3) return shelter / 2;
     return shelter;
 }
@@ -148,8 +149,8 @@ inline int shelterShare(int shelter, int pressure) {
     const int pressureOnWhite = white.attackers + kingAttack[BLACK] - white.defenders;
     const int pressureOnBlack = black.attackers + kingAttack[WHITE] - black.defenders;
     const int rights = b.state->castleRights;
-    if (!(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE))) s += shelterShare(kingPawns.shelterW, pressureOnWhite);
-    if (!(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE))) s += shelterShare(kingPawns.shelterB, pressureOnBlack);
+    if (!(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE))) s += shelterShare(kingPawns.shelterW, kingPawns.shelterThirdW, pressureOnWhite);
+    if (!(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE))) s += shelterShare(kingPawns.shelterB, kingPawns.shelterThirdB, pressureOnBlack);
     return static_cast<int16_t>(phase * s / 16 - pressurePenalty(pressureOnWhite) + pressurePenalty(pressureOnBlack));
 }
 

@@ -278,7 +278,15 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     int mg = 0;
     out.shelterW = MIDDLEGAME_NOT_COMPUTED;
     out.shelterB = 0;
-    if (withMiddlegame) mg = middlegamePart(*this, out);
+    out.shelterThirdW = out.shelterThirdB = 0;
+    if (withMiddlegame) {
+        mg = middlegamePart(*this, out);
+        // The thirds only for a side that may no longer castle, the only one whose shelter
+        // counts (the rights are part of the record's key).
+        const int rights = board->state->castleRights;
+        if (!(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE))) out.shelterThirdW = static_cast<int8_t>(out.shelterW / 3);
+        if (!(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE))) out.shelterThirdB = static_cast<int8_t>(out.shelterB / 3);
+    }
 
     // 10. Outside passed pawns, for one side only.
     //     The edge files' pawns from the file flags: byte 0 is the a-file, byte 7 the h-file.
