@@ -133,7 +133,7 @@ template <bool Traced>
     return passed + weak + knights + bishops + rooks + king + development + centre;
 }
 
-int16_t Evaluator::evaluate(int, int, int16_t& out) {
+int16_t Evaluator::evaluate(int, int) {
     // 1. A known position costs one probe; only the fade depends on the clock.
     EvalScore cached;
     if (evalCache->probe(board->state->hashKey, cached)) {
@@ -141,9 +141,9 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
             trace->fromCache = true;
             trace->cachedScore = cached.score;
         }
-        return out = fiftyMoveFade(cached.score);
+        return fiftyMoveFade(cached.score);
     }
-    return out = evaluateUncached();
+    return evaluateUncached();
 }
 
 // Kept out of line: a cache hit then returns without saving the registers the terms need.

@@ -110,11 +110,10 @@ public:
     void attachBoard(CVBoard* b) { board = b; }
 
     // The score of the board's position from White's view; alpha and beta are not used.
-    int16_t evaluate(int alpha, int beta, int16_t& out);
-    int16_t evaluate(int alpha, int beta) {
-        int16_t out;
-        return evaluate(alpha, beta, out);
-    }
+    // Returned in a register only: a score written through a reference as well would cost the
+    // search's every call a store and a saved register.
+    int16_t evaluate(int alpha, int beta);
+    int16_t evaluate(int alpha, int beta, int16_t& out) { return out = evaluate(alpha, beta); }
 
     // ---- Caches ----
     // (Re)creates the four caches: evalCount entries for the final scores, otherCount for each
