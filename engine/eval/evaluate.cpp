@@ -214,12 +214,14 @@ int16_t Evaluator::evaluateUncachedAs() {
 
     // 9. A side that cannot win is held to the draw score.
     if (log) log->beforeDrawFlags = score;
-    if (verdict.whiteCannotWin && verdict.blackCannotWin)
-        score = 0;
-    else if (verdict.whiteCannotWin && score > 0)
-        score = static_cast<int16_t>(-verdict.drawScore);
-    else if (verdict.blackCannotWin && score < 0)
-        score = static_cast<int16_t>(verdict.drawScore);
+    if (verdict.whiteCannotWin | verdict.blackCannotWin) {  // one test for the usual verdict without flags
+        if (verdict.whiteCannotWin && verdict.blackCannotWin)
+            score = 0;
+        else if (verdict.whiteCannotWin && score > 0)
+            score = static_cast<int16_t>(-verdict.drawScore);
+        else if (verdict.blackCannotWin && score < 0)
+            score = static_cast<int16_t>(verdict.drawScore);
+    }
     if (log) log->afterDrawFlags = score;
 
     // 10.-12. Opposite bishops, the cache, and the fifty-move fade (not cached).
