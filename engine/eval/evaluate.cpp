@@ -133,7 +133,7 @@ template <bool Traced>
     return passed + weak + knights + bishops + rooks + king + development + centre;
 }
 
-int16_t Evaluator::evaluate(int, int) {
+int16_t Evaluator::evaluate() {
     // 1. A known position costs one probe; only the fade depends on the clock.
     EvalScore cached;
     if (evalCache->probe(board->state->hashKey, cached)) {

@@ -109,11 +109,13 @@ public:
 
     void attachBoard(CVBoard* b) { board = b; }
 
-    // The score of the board's position from White's view; alpha and beta are not used.
-    // Returned in a register only: a score written through a reference as well would cost the
-    // search's every call a store and a saved register.
-    int16_t evaluate(int alpha, int beta);
-    int16_t evaluate(int alpha, int beta, int16_t& out) { return out = evaluate(alpha, beta); }
+    // The score of the board's position from White's view. Returned in a register only, and
+    // without arguments: a score written through a reference as well would cost the search's
+    // every call a store and a saved register, a window the arguments' set-up.
+    int16_t evaluate();
+    // The same; alpha and beta are not used.
+    int16_t evaluate(int, int) { return evaluate(); }
+    int16_t evaluate(int, int, int16_t& out) { return out = evaluate(); }
 
     // ---- Caches ----
     // (Re)creates the four caches: evalCount entries for the final scores, otherCount for each
@@ -179,11 +181,11 @@ private:
     int16_t oppositeBishopsScale(int16_t score);
 };
 
-// The evaluation from the side to move's view, as the search wants it: Black's window is
-// mirrored and the result negated.
-inline int16_t evaluateForSideToMove(Evaluator& ev, int alpha, int beta) {
-    if (ev.board->sideToMove == WHITE) return ev.evaluate(alpha, beta);
-    return static_cast<int16_t>(-ev.evaluate(-beta, -alpha));
+// The evaluation from the side to move's view, as the search wants it: negated for Black (the
+// window is not used).
+inline int16_t evaluateForSideToMove(Evaluator& ev, int, int) {
+    if (ev.board->sideToMove == WHITE) return ev.evaluate();
+    return static_cast<int16_t>(-ev.evaluate());
 }
 
 }  // namespace varnek
