@@ -158,8 +158,6 @@ int16_t Evaluator::evaluateUncachedAs() {
     // 2. Per-evaluation state, read only by the terms below (so not needed for a known position).
     oppositeBishops = 0;
     kingAttack[WHITE] = kingAttack[BLACK] = 0;
-    kingSq[WHITE] = board->kingSquare[WHITE];
-    kingSq[BLACK] = board->kingSquare[BLACK];
 
     // 3.-4. Material, and the draws that need nothing else.
     const uint64_t materialKey = materialCacheKey(board->state->materialKey);

@@ -154,7 +154,6 @@ public:
     KingPawnInfo kingPawns{};
     uint8_t oppositeBishops = 0;
     int32_t kingAttack[2] = {0, 0};  // [0]: White against the Black king, [1]: Black against the White king
-    uint8_t kingSq[2] = {0, 0};
     uint8_t cachesEnabled = 1;
     // Never null: created without entries with the evaluator, then sized by allocateCaches.
     std::unique_ptr<PawnCache> pawnCache;

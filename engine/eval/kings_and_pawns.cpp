@@ -69,7 +69,7 @@ struct Context {
 
     // The builder's own copy lives in registers; the parts kept out of line make theirs.
     static Context of(const Evaluator& e) {
-        return {*e.board, e.pawns, e.board->list->pawnSummary, {e.kingSq[WHITE], e.kingSq[BLACK]}, e.board->sideToMove};
+        return {*e.board, e.pawns, e.board->list->pawnSummary, {e.board->kingSquare[WHITE], e.board->kingSquare[BLACK]}, e.board->sideToMove};
     }
 
     uint64_t passed(int colour) const { return colour == WHITE ? pawns.passedW : pawns.passedB; }
@@ -255,7 +255,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 
 void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame) const {
     const Context c = Context::of(*this);
-    const int wk = kingSq[WHITE], bk = kingSq[BLACK];
+    const int wk = board->kingSquare[WHITE], bk = board->kingSquare[BLACK];
 
     // 1. File flags (with the exposed weak pawns) from the pawn record, and wings.
     std::memcpy(out.fileFlags, pawns.fileFlags, sizeof out.fileFlags);

@@ -250,7 +250,7 @@ uint8_t exposedFlags(const Context& c, int file) {
 KingPawnInfo slowKingsAndPawns(const Evaluator& ev) {
     KingPawnInfo out{};
     const CVBoard* board = ev.board;
-    const int kingSq[2] = {ev.kingSq[WHITE], ev.kingSq[BLACK]};
+    const int kingSq[2] = {board->kingSquare[WHITE], board->kingSquare[BLACK]};
     const Context c{*board, ev.pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
