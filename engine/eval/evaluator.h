@@ -109,9 +109,9 @@ public:
 
     void attachBoard(CVBoard* b) { board = b; }
 
-    // The score of the board's position from White's view. Returned in a register only, and
-    // without arguments: a score written through a reference as well would cost the search's
-    // every call a store and a saved register, a window the arguments' set-up.
+    // The score of the board's position from White's view, returned in a register only and
+    // asked for without a window: a score written through a reference as well would cost every
+    // call of the search a store and a saved register, an unused window two arguments' set-up.
     int16_t evaluate();
     // The same; alpha and beta are not used.
     int16_t evaluate(int, int) { return evaluate(); }
