@@ -26,8 +26,9 @@ struct PawnFileSummary {
 // ---- Reading pawnBits ----
 inline constexpr uint64_t FILE_LOW_BITS = 0x0101010101010101ull;  // rank 1 of every file
 
-// The square of bit file * 8 + rank.
-inline constexpr int squareOfBit(int bit) { return bit + (bit & ~7); }
+// The square of bit file * 8 + rank, unsigned so that callers index with it without a sign
+// extension.
+inline constexpr unsigned squareOfBit(unsigned bit) { return bit + (bit & ~7u); }
 
 // Every file's byte of a pawn set folded onto its lowest bit (the other bits are left as junk).
 inline constexpr uint64_t fileFold(uint64_t pawns) {

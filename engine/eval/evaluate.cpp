@@ -7,6 +7,7 @@
 #include "engine/eval/endgame_recognizers.h"
 #include "engine/eval/eval_caches.h"
 #include "engine/eval/evaluator.h"
+#include "engine/eval/king_safety.h"
 #include "engine/eval/weak_pawn_term.h"
 
 namespace varnek {
@@ -113,7 +114,7 @@ template <bool Traced>
     const int rooks = (types[WR] | types[BR] | types[WQ] | types[BQ]) ? evalHeavyPieces() : 0;
     int king = 0;
     if (phase > KING_SAFETY_PHASE)
-        king = 2 * evalKingSafety();
+        king = 2 * king_safety::kingSafetyTerm(*board, kingPawns, kingAttack, phase);
     else if (material.pieceUnits[WHITE] > KING_MOBILITY_UNITS || material.pieceUnits[BLACK] > KING_MOBILITY_UNITS)
         king = evalKingMobility();
     const int development = phase >= MIDDLEGAME_PHASE ? evalDevelopment() : 0;
@@ -132,7 +133,7 @@ template <bool Traced>
     return passed + weak + knights + bishops + rooks + king + development + centre;
 }
 
-int16_t Evaluator::evaluate(int, int, int16_t& out) {
+int16_t Evaluator::evaluate() {
     // 1. A known position costs one probe; only the fade depends on the clock.
     EvalScore cached;
     if (evalCache->probe(board->state->hashKey, cached)) {
@@ -140,9 +141,9 @@ int16_t Evaluator::evaluate(int, int, int16_t& out) {
             trace->fromCache = true;
             trace->cachedScore = cached.score;
         }
-        return out = fiftyMoveFade(cached.score);
+        return fiftyMoveFade(cached.score);
     }
-    return out = evaluateUncached();
+    return evaluateUncached();
 }
 
 // Kept out of line: a cache hit then returns without saving the registers the terms need.
@@ -157,8 +158,6 @@ int16_t Evaluator::evaluateUncachedAs() {
     // 2. Per-evaluation state, read only by the terms below (so not needed for a known position).
     oppositeBishops = 0;
     kingAttack[WHITE] = kingAttack[BLACK] = 0;
-    kingSq[WHITE] = board->kingSquare[WHITE];
-    kingSq[BLACK] = board->kingSquare[BLACK];
 
     // 3.-4. Material, and the draws that need nothing else.
     const uint64_t materialKey = materialCacheKey(board->state->materialKey);
@@ -213,12 +212,14 @@ int16_t Evaluator::evaluateUncachedAs() {
 
     // 9. A side that cannot win is held to the draw score.
     if (log) log->beforeDrawFlags = score;
-    if (verdict.whiteCannotWin && verdict.blackCannotWin)
-        score = 0;
-    else if (verdict.whiteCannotWin && score > 0)
-        score = static_cast<int16_t>(-verdict.drawScore);
-    else if (verdict.blackCannotWin && score < 0)
-        score = static_cast<int16_t>(verdict.drawScore);
+    if (verdict.whiteCannotWin | verdict.blackCannotWin) {  // one test for the usual verdict without flags
+        if (verdict.whiteCannotWin && verdict.blackCannotWin)
+            score = 0;
+        else if (verdict.whiteCannotWin && score > 0)
+            score = static_cast<int16_t>(-verdict.drawScore);
+        else if (verdict.blackCannotWin && score < 0)
+            score = static_cast<int16_t>(verdict.drawScore);
+    }
     if (log) log->afterDrawFlags = score;
 
     // 10.-12. Opposite bishops, the cache, and the fifty-move fade (not cached).

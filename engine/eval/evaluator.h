@@ -53,7 +53,7 @@ inline constexpr uint8_t PAWN_FLAG_BLACK_PASSED_KINGSIDE = 1 << 7;
 // Everything that depends only on pawns, kings, castling rights and the side to move (cached
 // under the pawn-king key).
 // The middlegame part (kingMiddlegame and the shelters) is left out of records made for
-// positions without king safety: then shelterW holds MIDDLEGAME_NOT_COMPUTED, the other two 0.
+// positions without king safety: then shelterW holds MIDDLEGAME_NOT_COMPUTED, the others 0.
 struct KingPawnInfo {
     int16_t kingMiddlegame;  // used when materialPhase >= 6
     int16_t kingEndgame;     // used when materialPhase < 6
@@ -63,7 +63,9 @@ struct KingPawnInfo {
     int16_t passedValueW;
     int16_t passedValueB;
     int16_t pawnEnding;      // score as a pure pawn ending, or PAWN_ENDING_DRAW or _NOT_COMPUTED
-    uint8_t unused[2];       // free (the entry keeps its 32 bytes)
+    int8_t shelterThirdW;    // shelterW / 3 and shelterB / 3 for a side that may no longer castle
+    int8_t shelterThirdB;    // (else 0, and 0 without the middlegame part): the share king safety
+                             // counts without pressure (|shelter| <= 185)
 };
 inline constexpr int16_t PAWN_ENDING_DRAW = 22222;
 inline constexpr int16_t PAWN_ENDING_NOT_COMPUTED = INT16_MIN;  // the record was made for a position with pieces
@@ -107,12 +109,13 @@ public:
 
     void attachBoard(CVBoard* b) { board = b; }
 
-    // The score of the board's position from White's view; alpha and beta are not used.
-    int16_t evaluate(int alpha, int beta, int16_t& out);
-    int16_t evaluate(int alpha, int beta) {
-        int16_t out;
-        return evaluate(alpha, beta, out);
-    }
+    // The score of the board's position from White's view, returned in a register only and
+    // asked for without a window: a score written through a reference as well would cost every
+    // call of the search a store and a saved register, an unused window two arguments' set-up.
+    int16_t evaluate();
+    // The same; alpha and beta are not used.
+    int16_t evaluate(int, int) { return evaluate(); }
+    int16_t evaluate(int, int, int16_t& out) { return out = evaluate(); }
 
     // ---- Caches ----
     // (Re)creates the four caches: evalCount entries for the final scores, otherCount for each
@@ -151,7 +154,6 @@ public:
     KingPawnInfo kingPawns{};
     uint8_t oppositeBishops = 0;
     int32_t kingAttack[2] = {0, 0};  // [0]: White against the Black king, [1]: Black against the White king
-    uint8_t kingSq[2] = {0, 0};
     uint8_t cachesEnabled = 1;
     // Never null: created without entries with the evaluator, then sized by allocateCaches.
     std::unique_ptr<PawnCache> pawnCache;
@@ -178,11 +180,11 @@ private:
     int16_t oppositeBishopsScale(int16_t score);
 };
 
-// The evaluation from the side to move's view, as the search wants it: Black's window is
-// mirrored and the result negated.
-inline int16_t evaluateForSideToMove(Evaluator& ev, int alpha, int beta) {
-    if (ev.board->sideToMove == WHITE) return ev.evaluate(alpha, beta);
-    return static_cast<int16_t>(-ev.evaluate(-beta, -alpha));
+// The evaluation from the side to move's view, as the search wants it: negated for Black (the
+// window is not used).
+inline int16_t evaluateForSideToMove(Evaluator& ev, int, int) {
+    if (ev.board->sideToMove == WHITE) return ev.evaluate();
+    return static_cast<int16_t>(-ev.evaluate());
 }
 
 }  // namespace varnek

@@ -69,7 +69,7 @@ struct Context {
 
     // The builder's own copy lives in registers; the parts kept out of line make theirs.
     static Context of(const Evaluator& e) {
-        return {*e.board, e.pawns, e.board->list->pawnSummary, {e.kingSq[WHITE], e.kingSq[BLACK]}, e.board->sideToMove};
+        return {*e.board, e.pawns, e.board->list->pawnSummary, {e.board->kingSquare[WHITE], e.board->kingSquare[BLACK]}, e.board->sideToMove};
     }
 
     uint64_t passed(int colour) const { return colour == WHITE ? pawns.passedW : pawns.passedB; }
@@ -255,7 +255,7 @@ bool rookPawnsHeld(const Context& c, int colour) {
 
 void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool withMiddlegame) const {
     const Context c = Context::of(*this);
-    const int wk = kingSq[WHITE], bk = kingSq[BLACK];
+    const int wk = board->kingSquare[WHITE], bk = board->kingSquare[BLACK];
 
     // 1. File flags (with the exposed weak pawns) from the pawn record, and wings.
     std::memcpy(out.fileFlags, pawns.fileFlags, sizeof out.fileFlags);
@@ -278,7 +278,15 @@ void Evaluator::evalKingsAndPawns(KingPawnInfo& out, bool withPawnEnding, bool w
     int mg = 0;
     out.shelterW = MIDDLEGAME_NOT_COMPUTED;
     out.shelterB = 0;
-    if (withMiddlegame) mg = middlegamePart(*this, out);
+    out.shelterThirdW = out.shelterThirdB = 0;
+    if (withMiddlegame) {
+        mg = middlegamePart(*this, out);
+        // The thirds only for a side that may no longer castle, the only one whose shelter
+        // counts (the rights are part of the record's key).
+        const int rights = board->state->castleRights;
+        if (!(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE))) out.shelterThirdW = static_cast<int8_t>(out.shelterW / 3);
+        if (!(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE))) out.shelterThirdB = static_cast<int8_t>(out.shelterB / 3);
+    }
 
     // 10. Outside passed pawns, for one side only.
     //     The edge files' pawns from the file flags: byte 0 is the a-file, byte 7 the h-file.

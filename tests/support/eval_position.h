@@ -22,12 +22,7 @@ public:
     EvalPosition() { ensureKpkTable(); }
     explicit EvalPosition(const std::string& fen) : EvalPosition() { set(fen); }
 
-    // The position, with the evaluation's king squares copied as evaluate does.
-    void set(const std::string& fen) {
-        setUpBoard(board, fen);
-        eval.kingSq[WHITE] = board.kingSquare[WHITE];
-        eval.kingSq[BLACK] = board.kingSquare[BLACK];
-    }
+    void set(const std::string& fen) { setUpBoard(board, fen); }
 
     MaterialInfo material() {
         eval.evalMaterial(eval.material);

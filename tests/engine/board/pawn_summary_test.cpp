@@ -107,5 +107,15 @@ TEST(PawnSummary, FileLanesMatchABitScanOfEachFile) {
             }
 }
 
+// Bit file * 8 + rank of a pawn set is the square of that file and rank, read as an unsigned
+// index (so that the terms index their tables with it directly).
+TEST(PawnSummary, BitsNameTheirSquares) {
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            const unsigned bit = static_cast<unsigned>(file * 8 + rank);
+            ASSERT_EQ(squareOfBit(bit), static_cast<unsigned>(makeSquare(file, rank))) << bit;
+        }
+}
+
 }  // namespace
 }  // namespace varnek::test

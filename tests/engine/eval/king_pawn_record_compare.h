@@ -24,12 +24,15 @@ inline ::testing::AssertionResult sameCommonFields(const KingPawnInfo& got, cons
     return ::testing::AssertionSuccess();
 }
 
-// The middlegame part: the king's middlegame value and both shelters.
+// The middlegame part: the king's middlegame value and both shelters, with their thirds.
 inline ::testing::AssertionResult sameMiddlegameFields(const KingPawnInfo& got, const KingPawnInfo& want) {
     if (got.kingMiddlegame != want.kingMiddlegame || got.shelterW != want.shelterW || got.shelterB != want.shelterB)
         return ::testing::AssertionFailure() << "middlegame part " << got.kingMiddlegame << "/" << got.shelterW << "/"
                                              << got.shelterB << ", wanted " << want.kingMiddlegame << "/"
                                              << want.shelterW << "/" << want.shelterB;
+    if (got.shelterThirdW != want.shelterThirdW || got.shelterThirdB != want.shelterThirdB)
+        return ::testing::AssertionFailure() << "shelter thirds " << int(got.shelterThirdW) << "/" << int(got.shelterThirdB)
+                                             << ", wanted " << int(want.shelterThirdW) << "/" << int(want.shelterThirdB);
     return ::testing::AssertionSuccess();
 }
 

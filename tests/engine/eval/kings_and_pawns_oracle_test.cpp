@@ -250,7 +250,7 @@ uint8_t exposedFlags(const Context& c, int file) {
 KingPawnInfo slowKingsAndPawns(const Evaluator& ev) {
     KingPawnInfo out{};
     const CVBoard* board = ev.board;
-    const int kingSq[2] = {ev.kingSq[WHITE], ev.kingSq[BLACK]};
+    const int kingSq[2] = {board->kingSquare[WHITE], board->kingSquare[BLACK]};
     const Context c{*board, ev.pawns, board->list->pawnSummary, {kingSq[WHITE], kingSq[BLACK]}, board->sideToMove};
     const int wk = kingSq[WHITE], bk = kingSq[BLACK];
 
@@ -272,6 +272,9 @@ KingPawnInfo slowKingsAndPawns(const Evaluator& ev) {
     // 4, 5, 8. Shelters and castling pawns.
     out.shelterW = static_cast<int16_t>(-shelterPenalty(c, WHITE));
     out.shelterB = static_cast<int16_t>(shelterPenalty(c, BLACK));
+    const int rights = c.board.state->castleRights;
+    out.shelterThirdW = static_cast<int8_t>(rights & (WHITE_KINGSIDE | WHITE_QUEENSIDE) ? 0 : out.shelterW / 3);
+    out.shelterThirdB = static_cast<int8_t>(rights & (BLACK_KINGSIDE | BLACK_QUEENSIDE) ? 0 : out.shelterB / 3);
     mg += castlingPawnPenalty(c, BLACK) - castlingPawnPenalty(c, WHITE);
 
     // 9. Storms, with the kings on opposite wings.
@@ -381,6 +384,7 @@ TEST(KingsAndPawnsOracle, RecordWithoutTheMiddlegamePartAgreesWithTheWholeRecord
             ASSERT_EQ(part.kingMiddlegame, 0) << fen;
             ASSERT_EQ(part.shelterW, MIDDLEGAME_NOT_COMPUTED) << fen;
             ASSERT_EQ(part.shelterB, 0) << fen;
+            ASSERT_EQ(part.shelterThirdW | part.shelterThirdB, 0) << fen;
             ASSERT_EQ(part.pawnEnding, withPawnEnding ? whole.pawnEnding : PAWN_ENDING_NOT_COMPUTED) << fen;
             }
     }

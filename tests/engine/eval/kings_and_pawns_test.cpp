@@ -17,13 +17,14 @@ struct RecordCase {
 };
 
 TEST(KingsAndPawns, WholeRecords) {
+    // Each record ends with the shelters' thirds, kept for a side that may no longer castle.
     const RecordCase cases[] = {
         // Ke1 and e2 against Ke6. The pawn neither runs nor is escorted (the defender guards d4,
         // e4 and f4 first): passedBase 3. passedValueW = 3 - 1 + 2 * dist(e6, e3). Black's
         // endgame table turns to the king side of White's pawn: 20 on e6. e2 attacks d3 and f3
         // of the centre.
         {"8/8/4k3/8/8/8/4P3/4K3 w - - 0 1",
-         {12, -20 - 20, -(55 + 55 + 20), 55 * 3 + 20, {3, 3, 3, 3, 2, 3, 3, 3}, 8, 0, 3, 2},
+         {12, -20 - 20, -(55 + 55 + 20), 55 * 3 + 20, {3, 3, 3, 3, 2, 3, 3, 3}, 8, 0, 3, -(55 + 55 + 20) / 3, (55 * 3 + 20) / 3},
          "king and pawn against king"},
         // f2, g2, h2 with the king side right against a7 with the queen side right. f2 and g2 are
         // escorted (their key squares e4 and f4 are nearer to White's king) but a7 can move:
@@ -31,20 +32,20 @@ TEST(KingsAndPawns, WholeRecords) {
         // neither gets the bonus. b7 is missing in front of Black's queen-side castling: +6.
         // Of the centre, f2 attacks e3 and g2 f3.
         {"r3k3/p7/8/8/8/8/5PPP/4K2R w Kq - 0 1",
-         {6, 0, -(55 + 55 + 20), 55 * 3 + 20, {1, 3, 3, 3, 3, 2, 2, 2}, 14 + 13 + 12, -9, 125 + 125 + 3 - 3, 2},
+         {6, 0, -(55 + 55 + 20), 55 * 3 + 20, {1, 3, 3, 3, 3, 2, 2, 2}, 14 + 13 + 12, -9, 125 + 125 + 3 - 3, 0, 0},
          "three pawns against one on the other wing"},
         // a5 outside the defender's square: the runner's value for its rank plus the outside
         // passer's 6 per rank. The a-file is not empty, so a2 in front of the king costs 30.
         // Black's endgame table turns to the queen side, -60 on h5.
         {"8/8/8/P6k/8/8/8/K7 b - - 0 1",
          {2 - (-18), -40 - (-60), -(12 + 30 + 55), 55 * 2 + 12, {2, 3, 3, 3, 3, 3, 3, 3}, 30 - 4 + 2 * 7 + 7 * 4, 0,
-          550 + 6 * 4, 0},
+          550 + 6 * 4, -(12 + 30 + 55) / 3, (55 * 2 + 12) / 3},
          "a runner"},
         // The same pawn with the defender close: base 30, the race lost by two tempi (-130),
         // the outside bonus 24.
         {"8/1k6/8/P7/8/8/8/K7 w - - 0 1",
          {2 - (-6), -40 - 0, -(12 + 30 + 55), 55 * 3, {2, 3, 3, 3, 3, 3, 3, 3}, 30 - 4 + 2 * 1 + 7 * 4, 0,
-          30 - 130 + 6 * 4, 0},
+          30 - 130 + 6 * 4, -(12 + 30 + 55) / 3, 55 * 3 / 3},
          "a rook pawn caught"},
     };
     EvalPosition pos;
