@@ -7,6 +7,20 @@
 
 namespace varnek {
 
+// Whether a knight goes from one square to another in two jumps, by the squares' 0x88
+// difference d (-119..119), the board's edges aside: a knight that fails it cannot reach any
+// square a knight's jump away from the other square.
+struct TwoKnightJumps {
+    bool reach[239] = {};
+    constexpr TwoKnightJumps() {
+        for (int j1 : knightSteps)
+            for (int j2 : knightSteps)
+                if (j1 + j2 != 0) reach[j1 + j2 + 119] = true;
+    }
+};
+inline constexpr TwoKnightJumps twoKnightJumpTable{};
+inline bool withinTwoKnightJumps(int d) { return twoKnightJumpTable.reach[d + 119]; }
+
 // What a side's pieces do, seen from the square they act on.
 template <int Colour>
 struct ArrayAttacks {

@@ -173,5 +173,31 @@ TEST(ArrayAttacks, AttackAfterMovingMatchesTheFullTest) {
     EXPECT_GT(compared, 1000000);
 }
 
+// The knight-check screen of the mate-in-one test: for every knight square and king square, a
+// knight that reaches one of the king's knight-check squares (found by walking the jumps on the
+// board) passes the screen, and the screen passes exactly the two-jump differences.
+TEST(ArrayAttacks, TwoKnightJumpScreenPassesEveryKnightThatReachesACheckSquare) {
+    int reaching = 0;
+    for (int n : allSquares())
+        for (int k : allSquares()) {
+            if (n == k) continue;
+            bool walk = false;
+            for (int j : knightSteps)
+                for (int j2 : knightSteps)
+                    if (onBoard(k + j) && n + j2 == k + j) walk = true;
+            if (walk) {
+                ++reaching;
+                ASSERT_TRUE(withinTwoKnightJumps(n - k)) << "knight " << n << ", king " << k;
+            }
+        }
+    EXPECT_GT(reaching, 1000);
+    for (int d = -119; d <= 119; ++d) {
+        bool twoJumps = false;
+        for (int j1 : knightSteps)
+            for (int j2 : knightSteps) twoJumps = twoJumps || (j1 + j2 == d && d != 0);
+        EXPECT_EQ(withinTwoKnightJumps(d), twoJumps) << d;
+    }
+}
+
 }  // namespace
 }  // namespace varnek::test
