@@ -137,6 +137,27 @@ struct ArrayAttacks {
     // Any piece but the king attacks sq: it can take what stands there.
     static bool withoutKing(const uint8_t* a, int sq) { return byPawn(a, sq) || byKnight(a, sq) || bySlider(a, sq); }
 
+    // The squares a pawn of this colour may stand on to check a king on k by a step, a double
+    // step or a capture onto one of the two squares from which it attacks k (edges counted):
+    // nearPawnSources(k) & the colour's pawn set (bits file * 8 + rank, as in the pawn
+    // summary) is empty when no pawn of the colour can check there.
+    struct PawnSourceTable {
+        uint64_t near[128] = {};
+        constexpr PawnSourceTable() {
+            for (int k = 0; k < 128; ++k) {
+                if (k & 0x88) continue;
+                for (int p : pawnFrom) {
+                    const int t = k + p;
+                    if (t & 0x88) continue;
+                    for (int from : {t - S::push, t - 2 * S::push, t + pawnFrom[0], t + pawnFrom[1]})
+                        if (!(from & 0x88)) near[k] |= uint64_t{1} << ((from >> 4) * 8 + (from & 7));
+                }
+            }
+        }
+    };
+    static constexpr PawnSourceTable pawnSourceTable{};
+    static uint64_t nearPawnSources(int k) { return pawnSourceTable.near[k]; }
+
     // A piece other than the king can move onto the empty square sq: a pawn by a step (or a
     // double step from its start rank), a knight, bishop, rook or queen by attacking it.
     static bool canReach(const uint8_t* a, int sq) {

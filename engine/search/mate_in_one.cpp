@@ -198,9 +198,11 @@ bool MateFinder<Us, Collect>::knightChecks() {
     return false;
 }
 
-// Step 5: pawn checks onto the two squares from which a pawn of ours attacks the king.
+// Step 5: pawn checks onto the two squares from which a pawn of ours attacks the king; none
+// without a pawn of ours on the few squares such a check can start from.
 template <int Us, bool Collect>
 bool MateFinder<Us, Collect>::pawnChecks() {
+    if ((b.list->pawnSummary.pawnBits[Us] & Mine::nearPawnSources(k)) == 0) return false;
     for (int p : Mine::pawnFrom) {
         const int t = k + p;
         if (!onBoard(t) || (enemy[t] & ~enemyKingBit) != 0) continue;
