@@ -7,6 +7,20 @@
 
 namespace varnek {
 
+// Whether a knight goes from one square to another in two jumps, by the squares' 0x88
+// difference d (-119..119), the board's edges aside: a knight that fails it cannot reach any
+// square a knight's jump away from the other square.
+struct TwoKnightJumps {
+    bool reach[239] = {};
+    constexpr TwoKnightJumps() {
+        for (int j1 : knightSteps)
+            for (int j2 : knightSteps)
+                if (j1 + j2 != 0) reach[j1 + j2 + 119] = true;
+    }
+};
+inline constexpr TwoKnightJumps twoKnightJumpTable{};
+inline bool withinTwoKnightJumps(int d) { return twoKnightJumpTable.reach[d + 119]; }
+
 // What a side's pieces do, seen from the square they act on.
 template <int Colour>
 struct ArrayAttacks {
@@ -122,6 +136,27 @@ struct ArrayAttacks {
 
     // Any piece but the king attacks sq: it can take what stands there.
     static bool withoutKing(const uint8_t* a, int sq) { return byPawn(a, sq) || byKnight(a, sq) || bySlider(a, sq); }
+
+    // The squares a pawn of this colour may stand on to check a king on k by a step, a double
+    // step or a capture onto one of the two squares from which it attacks k (edges counted):
+    // nearPawnSources(k) & the colour's pawn set (bits file * 8 + rank, as in the pawn
+    // summary) is empty when no pawn of the colour can check there.
+    struct PawnSourceTable {
+        uint64_t near[128] = {};
+        constexpr PawnSourceTable() {
+            for (int k = 0; k < 128; ++k) {
+                if (k & 0x88) continue;
+                for (int p : pawnFrom) {
+                    const int t = k + p;
+                    if (t & 0x88) continue;
+                    for (int from : {t - S::push, t - 2 * S::push, t + pawnFrom[0], t + pawnFrom[1]})
+                        if (!(from & 0x88)) near[k] |= uint64_t{1} << ((from >> 4) * 8 + (from & 7));
+                }
+            }
+        }
+    };
+    static constexpr PawnSourceTable pawnSourceTable{};
+    static uint64_t nearPawnSources(int k) { return pawnSourceTable.near[k]; }
 
     // A piece other than the king can move onto the empty square sq: a pawn by a step (or a
     // double step from its start rank), a knight, bishop, rook or queen by attacking it.

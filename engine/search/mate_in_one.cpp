@@ -174,10 +174,15 @@ bool MateFinder<Us, Collect>::tryDiscovered(int origin, int to, uint8_t code, in
     return false;
 }
 
-// Step 4: knight checks from squares the enemy does not attack at all.
+// Step 4: knight checks from squares the enemy does not attack at all. Only a knight within two
+// jumps of the king reaches one of the squares; most stand farther off.
 template <int Us, bool Collect>
 bool MateFinder<Us, Collect>::knightChecks() {
     const unsigned knights = b.typeMask[S::knight];
+    bool near = false;
+    for (unsigned c = knights; c && !near; c &= c - 1)
+        near = withinTwoKnightJumps(b.pieces[lowBit16[c] + S::ownSlots].square - k);
+    if (!near) return false;
     for (int j : knightSteps) {
         const int t = k + j;
         if (!onBoard(t) || enemy[t] != 0 || S::isOwn(a[t])) continue;
@@ -193,9 +198,11 @@ bool MateFinder<Us, Collect>::knightChecks() {
     return false;
 }
 
-// Step 5: pawn checks onto the two squares from which a pawn of ours attacks the king.
+// Step 5: pawn checks onto the two squares from which a pawn of ours attacks the king; none
+// without a pawn of ours on the few squares such a check can start from.
 template <int Us, bool Collect>
 bool MateFinder<Us, Collect>::pawnChecks() {
+    if ((b.list->pawnSummary.pawnBits[Us] & Mine::nearPawnSources(k)) == 0) return false;
     for (int p : Mine::pawnFrom) {
         const int t = k + p;
         if (!onBoard(t) || (enemy[t] & ~enemyKingBit) != 0) continue;

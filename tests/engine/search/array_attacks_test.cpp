@@ -173,5 +173,81 @@ TEST(ArrayAttacks, AttackAfterMovingMatchesTheFullTest) {
     EXPECT_GT(compared, 1000000);
 }
 
+// The knight-check screen of the mate-in-one test: for every knight square and king square, a
+// knight that reaches one of the king's knight-check squares (found by walking the jumps on the
+// board) passes the screen, and the screen passes exactly the two-jump differences.
+TEST(ArrayAttacks, TwoKnightJumpScreenPassesEveryKnightThatReachesACheckSquare) {
+    int reaching = 0;
+    for (int n : allSquares())
+        for (int k : allSquares()) {
+            if (n == k) continue;
+            bool walk = false;
+            for (int j : knightSteps)
+                for (int j2 : knightSteps)
+                    if (onBoard(k + j) && n + j2 == k + j) walk = true;
+            if (walk) {
+                ++reaching;
+                ASSERT_TRUE(withinTwoKnightJumps(n - k)) << "knight " << n << ", king " << k;
+            }
+        }
+    EXPECT_GT(reaching, 1000);
+    for (int d = -119; d <= 119; ++d) {
+        bool twoJumps = false;
+        for (int j1 : knightSteps)
+            for (int j2 : knightSteps) twoJumps = twoJumps || (j1 + j2 == d && d != 0);
+        EXPECT_EQ(withinTwoKnightJumps(d), twoJumps) << d;
+    }
+}
+
+// The pawn-check screen of the mate-in-one test against a walk over the squares a pawn check
+// starts from, for both colours and every king square, on the sample positions and after every
+// legal move of them (the pawn sets as make keeps them).
+template <int Colour>
+bool pawnCheckSourceWalk(const uint8_t* a, int k) {
+    using Attacks = ArrayAttacks<Colour>;
+    using S = Side<Colour>;
+    auto pawnOn = [&](int sq) { return onBoard(sq) && a[sq] == S::pawn; };
+    for (int p : Attacks::pawnFrom) {
+        const int t = k + p;
+        if (!onBoard(t)) continue;
+        if (pawnOn(t - S::push) || pawnOn(t - 2 * S::push) || pawnOn(t + Attacks::pawnFrom[0]) ||
+            pawnOn(t + Attacks::pawnFrom[1]))
+            return true;
+    }
+    return false;
+}
+
+int comparePawnCheckSources(const CVBoard& b, const std::string& fen) {
+    int near = 0;
+    for (int k : allSquares()) {
+        const bool walkW = pawnCheckSourceWalk<WHITE>(b.pieceAt, k), walkB = pawnCheckSourceWalk<BLACK>(b.pieceAt, k);
+        const bool fastW = (b.list->pawnSummary.pawnBits[WHITE] & ArrayAttacks<WHITE>::nearPawnSources(k)) != 0;
+        const bool fastB = (b.list->pawnSummary.pawnBits[BLACK] & ArrayAttacks<BLACK>::nearPawnSources(k)) != 0;
+        EXPECT_EQ(fastW, walkW) << fen << ", White, king square " << k;
+        EXPECT_EQ(fastB, walkB) << fen << ", Black, king square " << k;
+        near += walkW + walkB;
+    }
+    return near;
+}
+
+TEST(ArrayAttacks, PawnCheckSourceScreenMatchesTheWalk) {
+    CVBoard b;
+    long near = 0;
+    for (const std::string& fen : samplePositions()) {
+        b.setFen(fen.c_str());
+        near += comparePawnCheckSources(b, fen);
+        b.prepareMoves(false);
+        std::vector<Move> moves;
+        for (Move m = b.getNextMove(); m.isValid(); m = b.getNextMove()) moves.push_back(m);
+        for (Move m : moves) {
+            b.makeMove(m);
+            near += comparePawnCheckSources(b, fen);
+            b.unmakeMove();
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(near, 100000);
+}
+
 }  // namespace
 }  // namespace varnek::test
