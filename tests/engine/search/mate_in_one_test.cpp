@@ -183,8 +183,9 @@ TEST(MateInOne, AnswerAloneAgreesWithTheFullTestAndKeepsNoChecks) {
         ASSERT_EQ(b.list->checkCount, 0) << p.fen();
         mates += full;
     }
-    EXPECT_GT(mates, 50);
-    EXPECT_GT(withChecks, 150);
+    // The sanitizer build samples fewer positions: the floors go with the sample's size.
+    EXPECT_GT(mates, static_cast<int>(positions.size()) / 150);
+    EXPECT_GT(withChecks, static_cast<int>(positions.size()) / 50);
 }
 
 // ---- Soundness and misses over many positions ----
