@@ -254,7 +254,7 @@ private:
     void advancePly(Move m);
     void makeSpecialMove(Move m);
     void unmakeSpecialMove(Move m, int slot);
-    void loadPawnSummary();
+    void loadPawnSummary(int mover, uint64_t moverPawnsMoved, uint64_t victimPawnsTaken);
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);

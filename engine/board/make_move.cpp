@@ -91,10 +91,16 @@ inline void CVBoard::advancePly(Move m) {
     pointAttacksAtState();
 }
 
-// The pawn summary of a position whose pawns changed: from the cache, computed only on a miss.
-void CVBoard::loadPawnSummary() {
+// The pawn summary of a position whose pawns changed: from the cache, or on a miss updated from the
+// previous ply's summary with the pawn bits that the move toggled (squareBit's), the mover's and
+// the victim's.
+void CVBoard::loadPawnSummary(int mover, uint64_t moverPawnsMoved, uint64_t victimPawnsTaken) {
     if (!pawnSummaryCache->probe(state->pawnKey, list->pawnSummary)) {
-        computePawnSummary(*this, list->pawnSummary);
+        const PawnFileSummary& before = (list - 1)->pawnSummary;
+        uint64_t sets[2] = {before.pawnBits[WHITE], before.pawnBits[BLACK]};
+        sets[mover] ^= moverPawnsMoved;
+        sets[mover ^ 1] ^= victimPawnsTaken;
+        updatePawnSummary(before, sets[WHITE], sets[BLACK], list->pawnSummary);
         pawnSummaryCache->store(state->pawnKey, list->pawnSummary);
     }
 }
@@ -190,7 +196,8 @@ void CVBoard::makeMove(Move m) {
     if (typeOf(p) != PAWN && typeOf(flags & 15) != PAWN)
         list->pawnSummary = (list - 1)->pawnSummary;
     else
-        loadPawnSummary();
+        loadPawnSummary(mover, typeOf(p) == PAWN ? squareBit[from] | squareBit[to] : 0,
+                        typeOf(flags & 15) == PAWN ? squareBit[to] : 0);
 }
 
 // The null move, castling, e.p. captures and promotions: the key as keyAfter predicts it, then
@@ -258,8 +265,10 @@ void CVBoard::makeSpecialMove(Move m) {
     s->hashKey = key;
 
     // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted.
-    if (flags & (PROMOTION | EN_PASSANT))
-        loadPawnSummary();
+    if (flags & PROMOTION)
+        loadPawnSummary(opponent, squareBit[from], 0);  // nothing takes a pawn on the last rank
+    else if (flags & EN_PASSANT)
+        loadPawnSummary(opponent, squareBit[from] | squareBit[to], squareBit[isBlackPiece(m.piece) ? to + 1 : to - 1]);
     else
         list->pawnSummary = (list - 1)->pawnSummary;
 }
