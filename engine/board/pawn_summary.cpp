@@ -38,7 +38,7 @@ constexpr uint64_t SEVENS = FILE_LOW_BITS * 7;
 // at least the highest enemy rank on the three files. An empty file's square (rank 7 for White,
 // rank 0 for Black, both 0 once Black's is turned over) stops no leader as an enemy, and as a
 // leader it is dropped by the test for the colour's pawns on the file.
-unsigned passedFilesOf(const FileSquares& sq, uint64_t white, uint64_t black) {
+[[gnu::always_inline]] inline unsigned passedFilesOf(const FileSquares& sq, uint64_t white, uint64_t black) {
     const uint64_t leaders[2] = {sq.highest[WHITE] & RANK_NIBBLES, (sq.lowest[BLACK] & RANK_NIBBLES) ^ SEVENS};
     const uint64_t enemies[2] = {sq.highest[BLACK] & RANK_NIBBLES, (sq.lowest[WHITE] & RANK_NIBBLES) ^ SEVENS};
 #if defined(__SSE2__)
@@ -67,8 +67,9 @@ unsigned passedFilesOf(const FileSquares& sq, uint64_t white, uint64_t black) {
 #endif
 }
 
-// Everything but the squares read from the sets, and the squares stored.
-void finishSummary(uint64_t white, uint64_t black, const FileSquares& sq, PawnFileSummary& out) {
+// Everything but the squares read from the sets, and the squares stored (inline in both callers:
+// the squares stay in registers).
+[[gnu::always_inline]] inline void finishSummary(uint64_t white, uint64_t black, const FileSquares& sq, PawnFileSummary& out) {
     out.pawnBits[WHITE] = white;
     out.pawnBits[BLACK] = black;
     out.pawnCount[WHITE] = static_cast<uint8_t>(popCount64(white));
@@ -86,6 +87,23 @@ void finishSummary(uint64_t white, uint64_t black, const FileSquares& sq, PawnFi
     std::memcpy(out.rearmost[BLACK], &sq.highest[BLACK], 8);
 }
 
+// The highest and lowest pawn of one colour read again, by a bit scan of the file's byte, on the
+// files where its pawn set differs from `before`'s.
+template <int Colour>
+[[gnu::always_inline]] inline void rescanChangedFiles(uint64_t pawns, uint64_t before, uint64_t& highest, uint64_t& lowest) {
+    constexpr uint8_t none = Colour == WHITE ? NO_WHITE_PAWN_SQUARE : NO_BLACK_PAWN_SQUARE;
+    for (unsigned files = occupiedFiles(pawns ^ before); files; files &= files - 1) {
+        const int f = std::countr_zero(files);
+        const unsigned ranks = static_cast<unsigned>(pawns >> (f * 8)) & 0xFF;
+        const int base = makeSquare(f, 0);
+        const uint64_t high = ranks ? static_cast<unsigned>(base + std::bit_width(ranks) - 1) : none;
+        const uint64_t low = ranks ? static_cast<unsigned>(base + std::countr_zero(ranks)) : none;
+        const uint64_t lane = uint64_t{0xFF} << (f * 8);
+        highest = (highest & ~lane) | high << (f * 8);
+        lowest = (lowest & ~lane) | low << (f * 8);
+    }
+}
+
 }  // namespace
 
 // The highest and lowest pawn of every file at once, each file's byte a lane of its own.
@@ -98,28 +116,16 @@ void computePawnSummary(const CVBoard& board, PawnFileSummary& out) {
 
 // A move changes the pawns of one or two files of each colour at most (a push one, a pawn's
 // capture two, and the victim's file), so the highest and lowest pawn are read again on the
-// changed files alone, by a bit scan of the file's byte, into the words of the summary before;
-// everything else comes from the sets as in computePawnSummary.
+// changed files alone, into the words of the summary before; everything else comes from the sets
+// as in computePawnSummary.
 void updatePawnSummary(const PawnFileSummary& before, uint64_t white, uint64_t black, PawnFileSummary& out) {
     FileSquares sq;
     std::memcpy(&sq.highest[WHITE], before.mostAdvanced[WHITE], 8);
     std::memcpy(&sq.lowest[BLACK], before.mostAdvanced[BLACK], 8);
     std::memcpy(&sq.lowest[WHITE], before.rearmost[WHITE], 8);
     std::memcpy(&sq.highest[BLACK], before.rearmost[BLACK], 8);
-    const uint64_t sets[2] = {white, black};
-    for (int colour = WHITE; colour <= BLACK; ++colour) {
-        const uint8_t none = colour == WHITE ? NO_WHITE_PAWN_SQUARE : NO_BLACK_PAWN_SQUARE;
-        for (unsigned files = occupiedFiles(sets[colour] ^ before.pawnBits[colour]); files; files &= files - 1) {
-            const int f = std::countr_zero(files);
-            const unsigned ranks = static_cast<unsigned>(sets[colour] >> (f * 8)) & 0xFF;
-            const int base = makeSquare(f, 0);
-            const uint64_t high = ranks ? static_cast<unsigned>(base + std::bit_width(ranks) - 1) : none;
-            const uint64_t low = ranks ? static_cast<unsigned>(base + std::countr_zero(ranks)) : none;
-            const uint64_t lane = uint64_t{0xFF} << (f * 8);
-            sq.highest[colour] = (sq.highest[colour] & ~lane) | high << (f * 8);
-            sq.lowest[colour] = (sq.lowest[colour] & ~lane) | low << (f * 8);
-        }
-    }
+    rescanChangedFiles<WHITE>(white, before.pawnBits[WHITE], sq.highest[WHITE], sq.lowest[WHITE]);
+    rescanChangedFiles<BLACK>(black, before.pawnBits[BLACK], sq.highest[BLACK], sq.lowest[BLACK]);
     finishSummary(white, black, sq, out);
 }
 
