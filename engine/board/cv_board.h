@@ -255,6 +255,7 @@ private:
     void makeSpecialMove(Move m);
     void unmakeSpecialMove(Move m, int slot);
     void loadPawnSummary(int mover, uint64_t moverPawnsMoved, uint64_t victimPawnsTaken);
+    void togglePromotedAttacks(int code, int to, uint16_t bit);
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);

@@ -53,6 +53,26 @@ inline void copyPlyState(PlyState* to, const PlyState* from) {
 
 }  // namespace
 
+// The own attacks of a piece just promoted to on `to` (a knight, bishop, rook or queen): what
+// toggleOwnAttacks does for these four, by tests of the type's bits that put the usual queen on
+// one predictable path (a test for each type, or a switch, becomes an indirect jump over the
+// types that mispredicts whenever the choice changes).
+inline void CVBoard::togglePromotedAttacks(int code, int to, uint16_t bit) {
+    using namespace attack_toggle;
+    uint16_t* mask = state->attacks + (code & 8);
+    const int type = typeOf(code);
+    static_assert(KNIGHT % 2 == 0 && BISHOP % 2 == 1 && ROOK % 2 == 1 && QUEEN % 2 == 1, "the sliders' types are odd");
+    if (!(type & 1)) {
+        toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, to, bit);
+        return;
+    }
+    if (type != ROOK) toggleRays<-15, 17, -17, 15>(mask, squares, to, bit);  // a bishop or queen
+    if (type != BISHOP) {                                                     // a rook or queen
+        toggleFileRays(mask, state->occupied, to, bit);
+        toggleRankRays(mask, state->occupied, to, bit);
+    }
+}
+
 void CVBoard::unlinkPiece(int slot, int colour) {
     PieceEntry* e = &pieces[slot];
     assert(e != kingEntry[colour]);
@@ -324,7 +344,7 @@ void CVBoard::makePromotion(Move m, int slot) {
     int promoted = popCount16(typeMask[p]);
     s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
     // The new piece's attacks come, and unless it took a piece the rays through `to` are cut.
-    toggleOwnAttacks(*this, to);
+    togglePromotedAttacks(p, to, slotBit(slot));
     if (!(m.flags & CAPTURE)) toggleRaysThrough(*this, to);
 }
 
