@@ -254,7 +254,7 @@ private:
     void advancePly(Move m);
     void makeSpecialMove(Move m);
     void unmakeSpecialMove(Move m, int slot);
-    void loadPawnSummary(int mover, uint64_t moverPawnsMoved, uint64_t victimPawnsTaken);
+    void loadPawnSummary();
     void togglePromotedAttacks(int code, int to, uint16_t bit);
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);

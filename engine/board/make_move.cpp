@@ -112,15 +112,24 @@ inline void CVBoard::advancePly(Move m) {
 }
 
 // The pawn summary of a position whose pawns changed: from the cache, or on a miss updated from the
-// previous ply's summary with the pawn bits that the move toggled (squareBit's), the mover's and
-// the victim's.
-void CVBoard::loadPawnSummary(int mover, uint64_t moverPawnsMoved, uint64_t victimPawnsTaken) {
+// previous ply's summary with the pawn bits (squareBit's) that the move played there toggled: the
+// mover's on its two squares (a promotion's on `from` alone), the victim's on its square.
+void CVBoard::loadPawnSummary() {
     if (!pawnSummaryCache->probe(state->pawnKey, list->pawnSummary)) {
-        const PawnFileSummary& before = (list - 1)->pawnSummary;
-        uint64_t sets[2] = {before.pawnBits[WHITE], before.pawnBits[BLACK]};
-        sets[mover] ^= moverPawnsMoved;
-        sets[mover ^ 1] ^= victimPawnsTaken;
-        updatePawnSummary(before, sets[WHITE], sets[BLACK], list->pawnSummary);
+        const MoveList& last = list[-1];
+        const Move m = last.movePlayed;
+        const int mover = opponent;
+        uint64_t sets[2] = {last.pawnSummary.pawnBits[WHITE], last.pawnSummary.pawnBits[BLACK]};
+        if (m.flags & PROMOTION)
+            sets[mover] ^= squareBit[m.from];  // nothing takes a pawn on the last rank
+        else if (m.flags & EN_PASSANT) {
+            sets[mover] ^= squareBit[m.from] | squareBit[m.to];
+            sets[mover ^ 1] ^= squareBit[isBlackPiece(m.piece) ? m.to + 1 : m.to - 1];
+        } else {
+            if (typeOf(m.piece) == PAWN) sets[mover] ^= squareBit[m.from] | squareBit[m.to];
+            if ((m.flags & CAPTURE) && typeOf(m.flags & 15) == PAWN) sets[mover ^ 1] ^= squareBit[m.to];
+        }
+        updatePawnSummary(last.pawnSummary, sets[WHITE], sets[BLACK], list->pawnSummary);
         pawnSummaryCache->store(state->pawnKey, list->pawnSummary);
     }
 }
@@ -216,8 +225,7 @@ void CVBoard::makeMove(Move m) {
     if (typeOf(p) != PAWN && typeOf(flags & 15) != PAWN)
         list->pawnSummary = (list - 1)->pawnSummary;
     else
-        loadPawnSummary(mover, typeOf(p) == PAWN ? squareBit[from] | squareBit[to] : 0,
-                        typeOf(flags & 15) == PAWN ? squareBit[to] : 0);
+        loadPawnSummary();
 }
 
 // The null move, castling, e.p. captures and promotions: the key as keyAfter predicts it, then
@@ -285,10 +293,8 @@ void CVBoard::makeSpecialMove(Move m) {
     s->hashKey = key;
 
     // 12. Pawn summary: the previous ply's when no pawn moved, was taken or promoted.
-    if (flags & PROMOTION)
-        loadPawnSummary(opponent, squareBit[from], 0);  // nothing takes a pawn on the last rank
-    else if (flags & EN_PASSANT)
-        loadPawnSummary(opponent, squareBit[from] | squareBit[to], squareBit[isBlackPiece(m.piece) ? to + 1 : to - 1]);
+    if (flags & (PROMOTION | EN_PASSANT))
+        loadPawnSummary();
     else
         list->pawnSummary = (list - 1)->pawnSummary;
 }
