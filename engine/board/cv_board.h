@@ -255,6 +255,7 @@ private:
     void makeSpecialMove(Move m);
     void unmakeSpecialMove(Move m, int slot);
     void loadPawnSummary();
+    void togglePromotedAttacks(int code, int to, uint16_t bit);
     void makePromotion(Move m, int slot);
     void makeEnPassant(Move m, int slot);
     void makeCastle(Move m, int slot);

@@ -53,6 +53,26 @@ inline void copyPlyState(PlyState* to, const PlyState* from) {
 
 }  // namespace
 
+// The own attacks of a piece just promoted to on `to` (a knight, bishop, rook or queen): what
+// toggleOwnAttacks does for these four, by tests of the type's bits that put the usual queen on
+// one predictable path (a test for each type, or a switch, becomes an indirect jump over the
+// types that mispredicts whenever the choice changes).
+inline void CVBoard::togglePromotedAttacks(int code, int to, uint16_t bit) {
+    using namespace attack_toggle;
+    uint16_t* mask = state->attacks + (code & 8);
+    const int type = typeOf(code);
+    static_assert(KNIGHT % 2 == 0 && BISHOP % 2 == 1 && ROOK % 2 == 1 && QUEEN % 2 == 1, "the sliders' types are odd");
+    if (!(type & 1)) {
+        toggleTargets<-14, 18, 33, 31, 14, -18, -33, -31>(mask, to, bit);
+        return;
+    }
+    if (type != ROOK) toggleRays<-15, 17, -17, 15>(mask, squares, to, bit);  // a bishop or queen
+    if (type != BISHOP) {                                                     // a rook or queen
+        toggleFileRays(mask, state->occupied, to, bit);
+        toggleRankRays(mask, state->occupied, to, bit);
+    }
+}
+
 void CVBoard::unlinkPiece(int slot, int colour) {
     PieceEntry* e = &pieces[slot];
     assert(e != kingEntry[colour]);
@@ -91,10 +111,25 @@ inline void CVBoard::advancePly(Move m) {
     pointAttacksAtState();
 }
 
-// The pawn summary of a position whose pawns changed: from the cache, computed only on a miss.
+// The pawn summary of a position whose pawns changed: from the cache, or on a miss updated from the
+// previous ply's summary with the pawn bits (squareBit's) that the move played there toggled: the
+// mover's on its two squares (a promotion's on `from` alone), the victim's on its square.
 void CVBoard::loadPawnSummary() {
     if (!pawnSummaryCache->probe(state->pawnKey, list->pawnSummary)) {
-        computePawnSummary(*this, list->pawnSummary);
+        const MoveList& last = list[-1];
+        const Move m = last.movePlayed;
+        const int mover = opponent;
+        uint64_t sets[2] = {last.pawnSummary.pawnBits[WHITE], last.pawnSummary.pawnBits[BLACK]};
+        if (m.flags & PROMOTION)
+            sets[mover] ^= squareBit[m.from];  // nothing takes a pawn on the last rank
+        else if (m.flags & EN_PASSANT) {
+            sets[mover] ^= squareBit[m.from] | squareBit[m.to];
+            sets[mover ^ 1] ^= squareBit[isBlackPiece(m.piece) ? m.to + 1 : m.to - 1];
+        } else {
+            if (typeOf(m.piece) == PAWN) sets[mover] ^= squareBit[m.from] | squareBit[m.to];
+            if ((m.flags & CAPTURE) && typeOf(m.flags & 15) == PAWN) sets[mover ^ 1] ^= squareBit[m.to];
+        }
+        updatePawnSummary(last.pawnSummary, sets[WHITE], sets[BLACK], list->pawnSummary);
         pawnSummaryCache->store(state->pawnKey, list->pawnSummary);
     }
 }
@@ -315,7 +350,7 @@ void CVBoard::makePromotion(Move m, int slot) {
     int promoted = popCount16(typeMask[p]);
     s->materialKey ^= materialKeyChange(pawn, pawns + 1, pawns) ^ materialKeyChange(p, promoted - 1, promoted);
     // The new piece's attacks come, and unless it took a piece the rays through `to` are cut.
-    toggleOwnAttacks(*this, to);
+    togglePromotedAttacks(p, to, slotBit(slot));
     if (!(m.flags & CAPTURE)) toggleRaysThrough(*this, to);
 }
 

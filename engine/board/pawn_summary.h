@@ -94,5 +94,8 @@ inline constexpr uint32_t PAWN_SUMMARY_CACHE_ENTRIES = 8192;
 
 // Computes the summary of the board's current position from its piece lists.
 void computePawnSummary(const CVBoard& board, PawnFileSummary& out);
+// The summary of the pawn sets `white` and `black` from `before`, a summary of sets that differ
+// from them on a few files (a move's): only those files are read again.
+void updatePawnSummary(const PawnFileSummary& before, uint64_t white, uint64_t black, PawnFileSummary& out);
 
 }  // namespace varnek

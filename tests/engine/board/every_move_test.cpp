@@ -4,11 +4,14 @@
 // position as it was.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "engine/board/cv_board.h"
+#include "engine/board/move_text.h"
 #include "tests/support/board_snapshot.h"
 #include "tests/support/position_samples.h"
+#include "tests/support/random_fen.h"
 
 namespace varnek::test {
 namespace {
@@ -36,6 +39,34 @@ TEST(EveryMove, MakeMatchesRecomputationAndUnmakeRestores) {
     // Enough slider moves, the ones whose attack update takes the most steps, to mean something.
     EXPECT_GT(sliderMoves, 5 * count);
     EXPECT_GT(sliderCaptures, count / 2);
+}
+
+// Promotions to each of the four pieces, quiet and capturing, of both colours, among scattered
+// pawns and pieces: the new piece's attacks (put on by a test of its type's bits) against the
+// recomputation, and unmake back to the position as it was.
+TEST(EveryMove, PromotionsToEveryPieceMatchRecomputation) {
+    std::mt19937 rng(6021);
+    int made[2][8] = {};  // [capture][type]
+    CVBoard board(WORK_BOARD_PAWN_SUMMARIES);
+    for (int i = 0; i < (SANITIZED_BUILD ? 2000 : 20000); ++i) {
+        setUpBoard(board, randomFen(rng, {1 + i % 8, i % 4, "NBRQ", false}));
+        const BoardSnapshot before(board);
+        std::vector<Move> moves;
+        board.prepareMoves(false);
+        for (Move m = board.getNextMove(); onBoard(m.from); m = board.getNextMove())
+            if (m.flags & PROMOTION) moves.push_back(m);
+        for (Move m : moves) {
+            if (!board.moveIsLegal(m)) continue;
+            board.makeMove(m);
+            std::string why;
+            ASSERT_TRUE(board.isConsistent(&why)) << why << " after " << longMoveText(m);
+            board.unmakeMove();
+            ASSERT_EQ(BoardSnapshot(board).differenceFrom(before), "") << longMoveText(m);
+            ++made[(m.flags & CAPTURE) != 0][typeOf(m.piece)];
+        }
+    }
+    for (int capture = 0; capture < 2; ++capture)
+        for (const int type : {KNIGHT, BISHOP, ROOK, QUEEN}) EXPECT_GT(made[capture][type], 50) << made[capture][type] << (capture ? " captures" : " quiet moves") << " to type " << type;
 }
 
 }  // namespace

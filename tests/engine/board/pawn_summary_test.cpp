@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/board/move_text.h"
 #include "tests/support/position_samples.h"
 #include "tests/support/random_fen.h"
 
@@ -115,6 +117,52 @@ TEST(PawnSummary, BitsNameTheirSquares) {
             const unsigned bit = static_cast<unsigned>(file * 8 + rank);
             ASSERT_EQ(squareOfBit(bit), static_cast<unsigned>(makeSquare(file, rank))) << bit;
         }
+}
+
+::testing::AssertionResult sameSummary(const PawnFileSummary& a, const PawnFileSummary& b) {
+    for (int c = 0; c < 2; ++c) {
+        if (a.pawnBits[c] != b.pawnBits[c] || a.pawnCount[c] != b.pawnCount[c] || a.passedFiles[c] != b.passedFiles[c] ||
+            a.seventhRankFiles[c] != b.seventhRankFiles[c] || std::memcmp(a.mostAdvanced[c], b.mostAdvanced[c], 8) != 0 ||
+            std::memcmp(a.rearmost[c], b.rearmost[c], 8) != 0)
+            return ::testing::AssertionFailure() << "colour " << c << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Make updates the summary of a move that moves, takes or promotes a pawn from the previous ply's
+// summary (on a miss of the board's cache, nearly always with a work board's few entries): after
+// every such move of the sample, both the update from the summary before the move and the board's
+// own summary against one computed afresh from the board.
+TEST(PawnSummary, UpdateAfterAMoveMatchesAFreshSummary) {
+    CVBoard board(WORK_BOARD_PAWN_SUMMARIES);
+    int updates = 0, captures = 0, promotions = 0, enPassant = 0;
+    for (const std::string& fen : positions()) {
+        setUpBoard(board, fen);
+        PawnFileSummary before;
+        computePawnSummary(board, before);
+        std::vector<Move> moves;
+        board.prepareMoves(false);
+        for (Move m = board.getNextMove(); onBoard(m.from); m = board.getNextMove()) moves.push_back(m);
+        for (Move m : moves) {
+            board.makeMove(m);
+            PawnFileSummary fresh, updated;
+            computePawnSummary(board, fresh);
+            if (fresh.pawnBits[WHITE] != before.pawnBits[WHITE] || fresh.pawnBits[BLACK] != before.pawnBits[BLACK]) {
+                updatePawnSummary(before, fresh.pawnBits[WHITE], fresh.pawnBits[BLACK], updated);
+                ASSERT_TRUE(sameSummary(updated, fresh)) << fen << " " << longMoveText(m);
+                ++updates;
+                captures += (m.flags & CAPTURE) != 0;
+                promotions += (m.flags & PROMOTION) != 0;
+                enPassant += (m.flags & EN_PASSANT) != 0;
+            }
+            ASSERT_TRUE(sameSummary(board.list->pawnSummary, fresh)) << fen << " " << longMoveText(m);
+            board.unmakeMove();
+        }
+    }
+    EXPECT_GT(updates, 10000);
+    EXPECT_GT(captures, 1000);
+    EXPECT_GT(promotions, 100);
+    EXPECT_GT(enPassant, 0);
 }
 
 }  // namespace
