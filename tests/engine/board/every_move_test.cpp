@@ -48,7 +48,8 @@ TEST(EveryMove, PromotionsToEveryPieceMatchRecomputation) {
     std::mt19937 rng(6021);
     int made[2][8] = {};  // [capture][type]
     CVBoard board(WORK_BOARD_PAWN_SUMMARIES);
-    for (int i = 0; i < (SANITIZED_BUILD ? 2000 : 20000); ++i) {
+    const int positions = SANITIZED_BUILD ? 2000 : 20000;
+    for (int i = 0; i < positions; ++i) {
         setUpBoard(board, randomFen(rng, {1 + i % 8, i % 4, "NBRQ", false}));
         const BoardSnapshot before(board);
         std::vector<Move> moves;
@@ -66,7 +67,9 @@ TEST(EveryMove, PromotionsToEveryPieceMatchRecomputation) {
         }
     }
     for (int capture = 0; capture < 2; ++capture)
-        for (const int type : {KNIGHT, BISHOP, ROOK, QUEEN}) EXPECT_GT(made[capture][type], 50) << made[capture][type] << (capture ? " captures" : " quiet moves") << " to type " << type;
+        for (const int type : {KNIGHT, BISHOP, ROOK, QUEEN})
+            EXPECT_GT(made[capture][type], positions / 400)
+                << made[capture][type] << (capture ? " captures" : " quiet moves") << " to type " << type;
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST(PawnSummary, BitsNameTheirSquares) {
 TEST(PawnSummary, UpdateAfterAMoveMatchesAFreshSummary) {
     CVBoard board(WORK_BOARD_PAWN_SUMMARIES);
     int updates = 0, captures = 0, promotions = 0, enPassant = 0;
-    for (const std::string& fen : positions()) {
+    const std::vector<std::string> sample = positions();
+    for (const std::string& fen : sample) {
         setUpBoard(board, fen);
         PawnFileSummary before;
         computePawnSummary(board, before);
@@ -159,9 +160,11 @@ TEST(PawnSummary, UpdateAfterAMoveMatchesAFreshSummary) {
             board.unmakeMove();
         }
     }
-    EXPECT_GT(updates, 10000);
-    EXPECT_GT(captures, 1000);
-    EXPECT_GT(promotions, 100);
+    // The sanitizer build samples fewer positions: the floors go with the sample's size.
+    const int n = static_cast<int>(sample.size());
+    EXPECT_GT(updates, n);
+    EXPECT_GT(captures, n / 10);
+    EXPECT_GT(promotions, n / 100);
     EXPECT_GT(enPassant, 0);
 }
 
