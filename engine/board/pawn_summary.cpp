@@ -31,17 +31,18 @@ struct FileSquares {
 constexpr uint64_t RANK_NIBBLES = FILE_LOW_BITS * 0x0F;  // square = makeSquare(f, 0) + rank
 constexpr uint64_t SEVENS = FILE_LOW_BITS * 7;
 
+#if defined(__SSE2__)
 // Bit f (White) and bit 8 + f (Black) set when the colour's most advanced pawn on file f is passed:
 // no enemy pawn on its own or a neighbour file stands ahead of it (those on the same rank or
 // behind do not stop it). Read file by file from the squares' ranks as bytes, Black's ranks turned
 // over (7 - rank) so that for both colours "ahead" is "higher": a leader is passed when its rank is
 // at least the highest enemy rank on the three files. An empty file's square (rank 7 for White,
 // rank 0 for Black, both 0 once Black's is turned over) stops no leader as an enemy, and as a
-// leader it is dropped by the test for the colour's pawns on the file.
+// leader it is dropped by the test for the colour's pawns on the file. Builds without SSE2 read
+// the same from the finished summary, file by file (passedFilesFileByFile).
 [[gnu::always_inline]] inline unsigned passedFilesOf(const FileSquares& sq, uint64_t white, uint64_t black) {
     const uint64_t leaders[2] = {sq.highest[WHITE] & RANK_NIBBLES, (sq.lowest[BLACK] & RANK_NIBBLES) ^ SEVENS};
     const uint64_t enemies[2] = {sq.highest[BLACK] & RANK_NIBBLES, (sq.lowest[WHITE] & RANK_NIBBLES) ^ SEVENS};
-#if defined(__SSE2__)
     // White in the low 64-bit lane, Black in the high one; the lane shifts move each byte to a
     // neighbour file and bring in 0, which stops nobody.
     const __m128i lead = _mm_set_epi64x(static_cast<long long>(leaders[BLACK]), static_cast<long long>(leaders[WHITE]));
@@ -50,22 +51,8 @@ constexpr uint64_t SEVENS = FILE_LOW_BITS * 7;
     const __m128i clear = _mm_cmpeq_epi8(_mm_max_epu8(lead, blockers), lead);
     const __m128i empty = _mm_cmpeq_epi8(_mm_set_epi64x(static_cast<long long>(black), static_cast<long long>(white)), _mm_setzero_si128());
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(empty, clear)));
-#else
-    unsigned passed = 0;
-    for (int c = 0; c < 2; ++c) {
-        const uint64_t pawns = c == WHITE ? white : black;
-        for (int f = 0; f < 8; ++f) {
-            if (!((pawns >> (8 * f)) & 0xFF)) continue;
-            const unsigned rank = (leaders[c] >> (8 * f)) & 0xFF;
-            unsigned blocker = 0;
-            for (int g = f - 1; g <= f + 1; ++g)
-                if (g >= 0 && g < 8) blocker = std::max<unsigned>(blocker, (enemies[c] >> (8 * g)) & 0xFF);
-            if (rank >= blocker) passed |= 1u << (8 * c + f);
-        }
-    }
-    return passed;
-#endif
 }
+#endif
 
 // Everything but the squares read from the sets, and the squares stored (inline in both callers:
 // the squares stay in registers).
@@ -76,15 +63,19 @@ constexpr uint64_t SEVENS = FILE_LOW_BITS * 7;
     out.pawnCount[BLACK] = static_cast<uint8_t>(popCount64(black));
     out.seventhRankFiles[WHITE] = static_cast<uint8_t>(filesWithPawnOnRank(white, 6));
     out.seventhRankFiles[BLACK] = static_cast<uint8_t>(filesWithPawnOnRank(black, 1));
-    const unsigned passed = passedFilesOf(sq, white, black);
-    out.passedFiles[WHITE] = static_cast<uint8_t>(passed);
-    out.passedFiles[BLACK] = static_cast<uint8_t>(passed >> 8);
     // White's most advanced pawn is its highest, Black's its lowest.
     static_assert(std::endian::native == std::endian::little, "byte f of each word is file f");
     std::memcpy(out.mostAdvanced[WHITE], &sq.highest[WHITE], 8);
     std::memcpy(out.mostAdvanced[BLACK], &sq.lowest[BLACK], 8);
     std::memcpy(out.rearmost[WHITE], &sq.lowest[WHITE], 8);
     std::memcpy(out.rearmost[BLACK], &sq.highest[BLACK], 8);
+#if defined(__SSE2__)
+    const unsigned passed = passedFilesOf(sq, white, black);
+#else
+    const unsigned passed = passedFilesFileByFile(out);
+#endif
+    out.passedFiles[WHITE] = static_cast<uint8_t>(passed);
+    out.passedFiles[BLACK] = static_cast<uint8_t>(passed >> 8);
 }
 
 // The highest and lowest pawn of one colour read again, by a bit scan of the file's byte, on the
@@ -105,6 +96,26 @@ template <int Colour>
 }
 
 }  // namespace
+
+// A leader is passed when its rank is at least the highest enemy rank on its own and the
+// neighbour files, Black's ranks turned over so that "ahead" is "higher" for both colours; an
+// empty enemy file reads as rank 0 (its none square), which stops nobody.
+unsigned passedFilesFileByFile(const PawnFileSummary& s) {
+    auto rank = [](uint8_t square) { return static_cast<unsigned>(square & 0x0F); };
+    unsigned passed = 0;
+    for (int f = 0; f < 8; ++f) {
+        unsigned whiteBlocker = 0, blackBlocker = 0;
+        for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7); ++g) {
+            whiteBlocker = std::max(whiteBlocker, rank(s.rearmost[BLACK][g]));     // Black's highest pawn
+            blackBlocker = std::max(blackBlocker, 7 - rank(s.rearmost[WHITE][g]));  // White's lowest, turned over
+        }
+        if (((s.pawnBits[WHITE] >> (8 * f)) & 0xFF) && rank(s.mostAdvanced[WHITE][f]) >= whiteBlocker)
+            passed |= 1u << f;
+        if (((s.pawnBits[BLACK] >> (8 * f)) & 0xFF) && 7 - rank(s.mostAdvanced[BLACK][f]) >= blackBlocker)
+            passed |= 1u << (8 + f);
+    }
+    return passed;
+}
 
 // The highest and lowest pawn of every file at once, each file's byte a lane of its own.
 void computePawnSummary(const CVBoard& board, PawnFileSummary& out) {

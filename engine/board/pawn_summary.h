@@ -94,6 +94,10 @@ inline constexpr uint32_t PAWN_SUMMARY_CACHE_ENTRIES = 8192;
 
 // Computes the summary of the board's current position from its piece lists.
 void computePawnSummary(const CVBoard& board, PawnFileSummary& out);
+// The passed files of a summary whose pawn sets and squares are filled in (bit f White's file f,
+// bit 8 + f Black's), read file by file: the form of builds without SSE2, which the summary's
+// vector form must agree with.
+unsigned passedFilesFileByFile(const PawnFileSummary& s);
 // The summary of the pawn sets `white` and `black` from `before`, a summary of sets that differ
 // from them on a few files (a move's): only those files are read again.
 void updatePawnSummary(const PawnFileSummary& before, uint64_t white, uint64_t black, PawnFileSummary& out);

@@ -83,6 +83,9 @@ TEST(PawnSummary, MatchesSquareBySquareReading) {
             }
             passers += std::popcount(unsigned(slow.passedFiles[c]));
         }
+        // The file-by-file form of builds without SSE2 gives the same passed files.
+        ASSERT_EQ(passedFilesFileByFile(fast), unsigned(slow.passedFiles[WHITE]) | unsigned(slow.passedFiles[BLACK]) << 8)
+            << fen;
     }
     EXPECT_GT(passers, 1000);  // the sample is rich in passed pawns
 }
