@@ -75,22 +75,42 @@ inline __m128i laneWords(unsigned lanes, uint16_t bit) {
 
 }  // namespace ray_lanes
 
+namespace ray_lanes {
+
+// The plain forms of the three toggles below, word by word: what builds without SSE2 run, and
+// what the tests hold the vector forms to.
+inline void toggleFileLanesPlain(uint16_t* colourMasks, int file, unsigned lanes, uint16_t bit) {
+    uint16_t* words = colourMasks + file * 16;
+    for (int rank = 0; rank < 8; ++rank) words[rank] ^= static_cast<uint16_t>(bit & -((lanes >> rank) & 1u));
+}
+inline void toggleRankLanesPlain(uint16_t* colourMasks, int rank, unsigned lanes, uint16_t bit) {
+    uint16_t* words = colourMasks + rank;
+    for (int file = 0; file < 8; ++file) words[file * 16] ^= static_cast<uint16_t>(bit & -((lanes >> file) & 1u));
+}
+inline void toggleKingTargetsPlain(uint16_t* colourMasks, int sq, uint16_t bit) {
+    const int file = sq >> 4, rank = sq & 15;
+    for (int f = file - 1; f <= file + 1; ++f)
+        for (int r = rank - 1; r <= rank + 1; ++r)
+            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != file || r != rank)) colourMasks[f * 16 + r] ^= bit;
+}
+
+}  // namespace ray_lanes
+
 // XORs `bit` into the masks (one colour's, see above) of the file's squares in `lanes`.
 inline void toggleFileLanes(uint16_t* colourMasks, int file, unsigned lanes, uint16_t bit) {
-    uint16_t* words = colourMasks + file * 16;
 #if defined(__SSE2__)
-    __m128i* chunk = reinterpret_cast<__m128i*>(words);
+    __m128i* chunk = reinterpret_cast<__m128i*>(colourMasks + file * 16);
     _mm_store_si128(chunk, _mm_xor_si128(_mm_load_si128(chunk), ray_lanes::laneWords(lanes, bit)));
 #else
-    for (int rank = 0; rank < 8; ++rank) words[rank] ^= static_cast<uint16_t>(bit & -((lanes >> rank) & 1u));
+    ray_lanes::toggleFileLanesPlain(colourMasks, file, lanes, bit);
 #endif
 }
 
 // XORs `bit` into the masks (one colour's) of the rank's squares in `lanes`: a word in every
 // file's chunk, written whether or not its lane is set (XOR with 0), so that nothing branches.
 inline void toggleRankLanes(uint16_t* colourMasks, int rank, unsigned lanes, uint16_t bit) {
-    uint16_t* words = colourMasks + rank;
 #if defined(__SSE2__)
+    uint16_t* words = colourMasks + rank;
     const __m128i v = ray_lanes::laneWords(lanes, bit);
     words[0 * 16] ^= static_cast<uint16_t>(_mm_extract_epi16(v, 0));
     words[1 * 16] ^= static_cast<uint16_t>(_mm_extract_epi16(v, 1));
@@ -101,7 +121,7 @@ inline void toggleRankLanes(uint16_t* colourMasks, int rank, unsigned lanes, uin
     words[6 * 16] ^= static_cast<uint16_t>(_mm_extract_epi16(v, 6));
     words[7 * 16] ^= static_cast<uint16_t>(_mm_extract_epi16(v, 7));
 #else
-    for (int file = 0; file < 8; ++file) words[file * 16] ^= static_cast<uint16_t>(bit & -((lanes >> file) & 1u));
+    ray_lanes::toggleRankLanesPlain(colourMasks, rank, lanes, bit);
 #endif
 }
 
@@ -141,8 +161,8 @@ inline void xorChunk(uint16_t* colourMasks, int file, __m128i v) {
 // its file and the files beside it. On an edge file the missing neighbour's words are XORed into
 // the own file's chunk as zeros, so that nothing branches.
 inline void toggleKingTargets(uint16_t* colourMasks, int sq, uint16_t bit) {
-    const int file = sq >> 4, rank = sq & 15;
 #if defined(__SSE2__)
+    const int file = sq >> 4, rank = sq & 15;
     using namespace ray_lanes;
     const __m128i b = _mm_set1_epi16(static_cast<short>(bit));
     xorChunk(colourMasks, file, _mm_and_si128(loadWords(kingLaneWords.own[rank]), b));
@@ -150,9 +170,7 @@ inline void toggleKingTargets(uint16_t* colourMasks, int sq, uint16_t bit) {
     xorChunk(colourMasks, left, _mm_and_si128(loadWords(kingLaneWords.side[file > 0 ? rank : 8]), b));
     xorChunk(colourMasks, right, _mm_and_si128(loadWords(kingLaneWords.side[file < 7 ? rank : 8]), b));
 #else
-    for (int f = file - 1; f <= file + 1; ++f)
-        for (int r = rank - 1; r <= rank + 1; ++r)
-            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != file || r != rank)) colourMasks[f * 16 + r] ^= bit;
+    ray_lanes::toggleKingTargetsPlain(colourMasks, sq, bit);
 #endif
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "engine/board/cv_board.h"
 #include "engine/board/ray_lanes.h"
@@ -54,41 +55,50 @@ TEST(RayLanes, LinesReadTheOccupancyOfTheirSquares) {
 }
 
 // The lane XORs change exactly the words of their file or rank that the lanes name, in the
-// colour's half of each file, and nothing else of the record.
+// colour's half of each file, and nothing else of the record: the build's form and the plain one
+// of builds without SSE2.
 TEST(RayLanes, LaneTogglesWriteExactlyTheirSquares) {
-    std::mt19937 rng(11);
-    alignas(16) uint16_t masks[128], expected[128];
-    for (int i = 0; i < 2000; ++i) {
-        for (uint16_t& w : masks) w = static_cast<uint16_t>(rng());
-        std::memcpy(expected, masks, sizeof masks);
-        const int colour = static_cast<int>(rng() & 1), k = static_cast<int>(rng() & 7);
-        const unsigned lanes = rng() & 0xFF;
-        const uint16_t bit = static_cast<uint16_t>(1u << (rng() & 15));
-        const bool alongFile = (rng() & 1) != 0;
-        for (int j = 0; j < 8; ++j)
-            if (lanes & (1u << j)) expected[(alongFile ? makeSquare(k, j) : makeSquare(j, k)) + colour * 8] ^= bit;
-        if (alongFile)
-            toggleFileLanes(masks + colour * 8, k, lanes, bit);
-        else
-            toggleRankLanes(masks + colour * 8, k, lanes, bit);
-        ASSERT_EQ(std::memcmp(masks, expected, sizeof masks), 0) << "case " << i;
+    using Toggle = void (*)(uint16_t*, int, unsigned, uint16_t);
+    const std::pair<Toggle, Toggle> forms[] = {{toggleFileLanes, toggleRankLanes},
+                                               {ray_lanes::toggleFileLanesPlain, ray_lanes::toggleRankLanesPlain}};
+    for (const auto& [toggleFile, toggleRank] : forms) {
+        std::mt19937 rng(11);
+        alignas(16) uint16_t masks[128], expected[128];
+        for (int i = 0; i < 2000; ++i) {
+            for (uint16_t& w : masks) w = static_cast<uint16_t>(rng());
+            std::memcpy(expected, masks, sizeof masks);
+            const int colour = static_cast<int>(rng() & 1), k = static_cast<int>(rng() & 7);
+            const unsigned lanes = rng() & 0xFF;
+            const uint16_t bit = static_cast<uint16_t>(1u << (rng() & 15));
+            const bool alongFile = (rng() & 1) != 0;
+            for (int j = 0; j < 8; ++j)
+                if (lanes & (1u << j)) expected[(alongFile ? makeSquare(k, j) : makeSquare(j, k)) + colour * 8] ^= bit;
+            if (alongFile)
+                toggleFile(masks + colour * 8, k, lanes, bit);
+            else
+                toggleRank(masks + colour * 8, k, lanes, bit);
+            ASSERT_EQ(std::memcmp(masks, expected, sizeof masks), 0) << "case " << i;
+        }
     }
 }
 
-// A king's targets on every square, edges and corners included, against its eight steps.
+// A king's targets on every square, edges and corners included, against its eight steps: the
+// build's form and the plain one.
 TEST(RayLanes, KingTargetsAreItsEightSteps) {
-    std::mt19937 rng(13);
-    alignas(16) uint16_t masks[128], expected[128];
-    for (int sq = 0; sq < 128; ++sq) {
-        if (!onBoard(sq)) continue;
-        for (int colour = 0; colour < 2; ++colour) {
-            for (uint16_t& w : masks) w = static_cast<uint16_t>(rng());
-            std::memcpy(expected, masks, sizeof masks);
-            const uint16_t bit = static_cast<uint16_t>(1u << (rng() & 15));
-            for (int step : kingSteps)
-                if (onBoard(sq + step)) expected[sq + step + colour * 8] ^= bit;
-            toggleKingTargets(masks + colour * 8, sq, bit);
-            ASSERT_EQ(std::memcmp(masks, expected, sizeof masks), 0) << "square " << sq << " colour " << colour;
+    for (auto toggle : {toggleKingTargets, ray_lanes::toggleKingTargetsPlain}) {
+        std::mt19937 rng(13);
+        alignas(16) uint16_t masks[128], expected[128];
+        for (int sq = 0; sq < 128; ++sq) {
+            if (!onBoard(sq)) continue;
+            for (int colour = 0; colour < 2; ++colour) {
+                for (uint16_t& w : masks) w = static_cast<uint16_t>(rng());
+                std::memcpy(expected, masks, sizeof masks);
+                const uint16_t bit = static_cast<uint16_t>(1u << (rng() & 15));
+                for (int step : kingSteps)
+                    if (onBoard(sq + step)) expected[sq + step + colour * 8] ^= bit;
+                toggle(masks + colour * 8, sq, bit);
+                ASSERT_EQ(std::memcmp(masks, expected, sizeof masks), 0) << "square " << sq << " colour " << colour;
+            }
         }
     }
 }
