@@ -3,30 +3,21 @@
 
 namespace varnek {
 
-namespace {
-
-// The table (which always exists) frees its old entries before it takes the new ones, so a
+// Each cache (which always exists) frees its old entries before it takes the new ones, so a
 // reallocation never needs both at once.
-template <typename Table>
-bool recreate(std::unique_ptr<Table>& table, uint32_t count) {
-    return table->create(count);
-}
-
-}  // namespace
-
 bool Evaluator::allocateCaches(uint32_t evalCount, uint32_t otherCount) {
-    bool complete = recreate(pawnCache, otherCount);
-    complete &= recreate(evalCache, evalCount);
-    complete &= recreate(materialCache, otherCount);
-    complete &= recreate(kingPawnCache, otherCount);
+    bool complete = pawnCache->create(otherCount);
+    complete &= evalCache->create(evalCount);
+    complete &= materialCache->create(otherCount);
+    complete &= kingPawnCache->create(otherCount);
     return complete;
 }
 
 void Evaluator::clearCaches() {
-    if (pawnCache) pawnCache->clear();
-    if (evalCache) evalCache->clear();
-    if (materialCache) materialCache->clear();
-    if (kingPawnCache) kingPawnCache->clear();
+    pawnCache->clear();
+    evalCache->clear();
+    materialCache->clear();
+    kingPawnCache->clear();
 }
 
 }  // namespace varnek

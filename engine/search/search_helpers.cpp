@@ -30,7 +30,7 @@ uint16_t Searcher::TimeCheckInterval() const {
 
 void Searcher::PrefetchOnMake(bool on) {
     board->prefetchOnMake[0] = on && table ? table->slotPrefetch() : SlotPrefetch{};
-    board->prefetchOnMake[1] = on && evaluator && evaluator->evalCache ? evaluator->evalCache->slotPrefetch() : SlotPrefetch{};
+    board->prefetchOnMake[1] = on && evaluator ? evaluator->evalCache->slotPrefetch() : SlotPrefetch{};
 }
 
 // Positions of the same side to move lie an even number of plies back; only the stretch since
